@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Times `a` side by side with `seq -s ' '` (to /dev/null) and with a writer
+# of unformatted 128 KiB blocks (into a pipe read by `cat > /dev/null`), and
+# prints medians, ratios and peak memory. Usage: bench/run.sh [RUNS]
+set -euo pipefail
+
+runs=${1:-7}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-bench"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" >/dev/null
+c++ -O2 -o "$build/block_writer" "$root/bench/block_writer.cpp"
+a="$build/a"
+block_writer="$build/block_writer"
+
+# Milliseconds taken by the command given as arguments.
+milliseconds() {
+    local start end
+    start=$(date +%s%N)
+    "$@"
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000000))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+a_to_null() { "$a" <<<"$1" >/dev/null; }
+seq_to_null() { seq -s ' ' $1 >/dev/null; }
+a_to_pipe() { "$a" <<<"$1" | cat >/dev/null; }
+blocks_to_pipe() { "$block_writer" "$1" | cat >/dev/null; }
+
+peak_kib() { /usr/bin/time -f %M "$a" <<<"$1" 2>&1 >/dev/null | tail -n 1; }
+
+echo "runs per measurement: $runs (medians in ms)"
+echo "peak memory for '7 4 20': $(peak_kib "7 4 20") KiB"
+echo
+
+# input of a | the same numbers as arguments of seq
+workloads=(
+    "0 1 100000000|1 1 100000000"
+    "0 7 700000000|7 7 700000000"
+    "0 1000003 10000030000000|1000003 1000003 10000030000000"
+)
+
+for workload in "${workloads[@]}"; do
+    input=${workload%%|*}
+    seq_arguments=${workload#*|}
+    # seq ends its line without the space that a writes after each value.
+    if ! cmp -s <("$a" <<<"$input") <(seq -s ' ' $seq_arguments | sed 's/$/ /'); then
+        echo "'$input': output differs from seq's" >&2
+        exit 1
+    fi
+    bytes=$("$a" <<<"$input" | wc -c)
+    a_null=() seq_null=() a_pipe=() blocks_pipe=()
+    for ((run = 0; run < runs; run++)); do
+        a_null+=("$(milliseconds a_to_null "$input")")
+        seq_null+=("$(milliseconds seq_to_null "$seq_arguments")")
+        a_pipe+=("$(milliseconds a_to_pipe "$input")")
+        blocks_pipe+=("$(milliseconds blocks_to_pipe "$bytes")")
+    done
+    a_null_median=$(printf '%s\n' "${a_null[@]}" | median)
+    seq_null_median=$(printf '%s\n' "${seq_null[@]}" | median)
+    a_pipe_median=$(printf '%s\n' "${a_pipe[@]}" | median)
+    blocks_pipe_median=$(printf '%s\n' "${blocks_pipe[@]}" | median)
+    echo "'$input': $bytes bytes, peak memory $(peak_kib "$input") KiB"
+    echo "  /dev/null: a $a_null_median, seq $seq_null_median, ratio $(ratio "$a_null_median" "$seq_null_median")"
+    echo "  pipe:      a $a_pipe_median, blocks $blocks_pipe_median, ratio $(ratio "$a_pipe_median" "$blocks_pipe_median")"
+done
