@@ -157,10 +157,10 @@ void format_kept(std::uint64_t leading) {  // leading ≥ 1, below 10^16
         put_padded(p, static_cast<std::uint32_t>(leading % group));
         leading /= group;
     }
+    // Written padded, so that no store reaches into the digits after it.
     const auto lead = static_cast<std::uint32_t>(leading);
-    p -= digit_count(lead);
-    put_unpadded(p, lead);
-    kept_begin = p;
+    put_padded(p - 4, lead);
+    kept_begin = p - digit_count(lead);
 }
 
 // Adds one to the kept text in place; a carry out of its first digit

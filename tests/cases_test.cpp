@@ -1,0 +1,107 @@
+// Exact bytes, error text and exit status for chosen inputs.
+
+#include <gtest/gtest.h>
+
+#include "case_name.h"
+#include "run_a.h"
+
+namespace {
+
+struct Case {
+    const char* why;
+    const char* input;
+    const char* output;
+    const char* errors;
+    int exit_status;
+};
+
+const char* const bad_input = "a: expected three integers: y k n\n";
+const char* const bad_step = "a: the step k must be at least 1\n";
+
+const Case cases[] = {
+    // The basic rows.
+    {"the multiple equal to n is written", "7 4 20", "1 5 9 13 \n", "", 0},
+    {"only the last multiple exceeds y", "19 4 20", "1 \n", "", 0},
+    {"a multiple equal to y gives nothing", "20 4 20", "-1\n", "", 0},
+    {"step 1 up to y itself", "5 1 5", "-1\n", "", 0},
+    {"y = 0 gives the multiples themselves", "0 3 10", "3 6 9 \n", "", 0},
+    {"a negative offset", "-3 2 4", "5 7 \n", "", 0},
+    {"the first multiple already exceeds n", "3 5 4", "-1\n", "", 0},
+
+    // Spellings of the same input.
+    {"signs and leading zeros", "+7 04 20", "1 5 9 13 \n", "", 0},
+    {"one value a line", "7\n4\n20\n", "1 5 9 13 \n", "", 0},
+    {"tabs, blank lines and carriage returns", "\t\n 7\r\n\t4   \n\n20", "1 5 9 13 \n", "", 0},
+    {"a fourth value is not read", "7 4 20 99", "1 5 9 13 \n", "", 0},
+    {"the number ends at the first non-digit", "7 4 20x", "1 5 9 13 \n", "", 0},
+    {"text after the third value is not read", "7 4 20 garbage", "1 5 9 13 \n", "", 0},
+    {"n = -0", "-1 1 -0", "-1\n", "", 0},
+
+    // n that cannot be read stays 0.
+    {"input ends after k", "7 4", "-1\n", "", 0},
+    {"n above the 64-bit range is not stored", "7 4 99999999999999999999", "-1\n", "", 0},
+    {"n below the 64-bit range is not stored", "-7 4 -99999999999999999999", "-1\n", "", 0},
+    {"n is not a number", "7 4 x", "-1\n", "", 0},
+    {"n is a bare sign", "7 4 -", "-1\n", "", 0},
+
+    // y or k that cannot be read.
+    {"empty input", "", "", bad_input, 1},
+    {"blank input", " \n\t\n", "", bad_input, 1},
+    {"only y", "7", "", bad_input, 1},
+    {"y is not a number", "x", "", bad_input, 1},
+    {"k is not a number", "7 x 20", "", bad_input, 1},
+    {"no base prefix", "0x10 4 5", "", bad_input, 1},
+    {"y above the 64-bit range", "9223372036854775808 1 5", "", bad_input, 1},
+    {"k above the 64-bit range", "0 9223372036854775808 5", "", bad_input, 1},
+    {"a sign followed by no digit", "+ 7 4 20", "", bad_input, 1},
+    {"two signs", "--7 4 20", "", bad_input, 1},
+
+    // A step below 1 never reaches n.
+    {"k = 0", "7 0 20", "", bad_step, 1},
+    {"k = 0 with a negative y", "-5 0 10", "", bad_step, 1},
+    {"negative k", "7 -1 20", "", bad_step, 1},
+    {"k = 0 and n unreadable", "7 0", "", bad_step, 1},
+    {"the most negative k", "0 -9223372036854775808 9223372036854775807", "", bad_step, 1},
+    {"negative k above n", "7 -1 -5", "-1\n", "", 0},
+    {"k = 0 above n", "7 0 -1", "-1\n", "", 0},
+    {"the most negative n", "0 -1 -9223372036854775808", "-1\n", "", 0},
+
+    // The limits of the 64-bit range.
+    {"the largest value, 2^64 - 1", "-9223372036854775808 9223372036854775807 9223372036854775807",
+     "18446744073709551615 \n", "", 0},
+    {"n + k above the signed range", "0 4611686018427387904 9223372036854775807", "4611686018427387904 \n", "", 0},
+    {"y and n at the top", "9223372036854775806 1 9223372036854775807", "1 \n", "", 0},
+    {"y = n at the top", "9223372036854775807 1 9223372036854775807", "-1\n", "", 0},
+    {"y at the bottom, small n", "-9223372036854775808 1 2", "9223372036854775809 9223372036854775810 \n", "", 0},
+    {"y at the bottom, n at the top, huge step", "-9223372036854775808 3074457345618258602 9223372036854775807",
+     "12297829382473034410 15372286728091293012 18446744073709551614 \n", "", 0},
+    {"the largest multiple above a y near the top",
+     "9223372036854775800 4611686018427387904 9223372036854775807", "-1\n", "", 0},
+    {"step 1 and n = 2^63 - 1, y one below", "9223372036854775805 1 9223372036854775807", "1 2 \n", "", 0},
+
+    // Faults once found.
+    // Walking up to y from the first multiple would take 10^18 passes.
+    {"the start is found, not walked to", "1000000000000000000 1 1000000000000000000", "-1\n", "", 0},
+    {"a value just above a far y", "999999999999999999 1 1000000000000000000", "1 \n", "", 0},
+    // y / k rounds toward zero for a negative y; the first multiple is still k.
+    {"negative y not a multiple of k", "-7 3 9", "10 13 16 \n", "", 0},
+    {"y a multiple of k", "6 3 12", "3 6 \n", "", 0},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
+class Cases : public testing::TestWithParam<Case> {};
+
+TEST_P(Cases, ExactOutput) {
+    const Case& c = GetParam();
+    const Outcome outcome = run_a(c.input);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.output, c.output);
+    EXPECT_EQ(outcome.errors, c.errors);
+    EXPECT_EQ(outcome.exit_status, c.exit_status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Cases, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) { return case_name(info.index, info.param.why); });
+
+}  // namespace

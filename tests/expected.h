@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The program's exact standard output, standard error and exit status for
+// an input of three readable values, worked out independently of it: each
+// multiple is taken anew in 128-bit arithmetic and turned into digits one by
+// one.
+struct Expected {
+    std::string output;
+    std::string errors;
+    int exit_status;
+};
+
+Expected expected_for(std::int64_t y, std::int64_t k, std::int64_t n);
+
+// How many values the output holds (0 for "-1" or an error).
+std::uint64_t expected_count(std::int64_t y, std::int64_t k, std::int64_t n);

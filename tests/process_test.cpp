@@ -1,0 +1,78 @@
+// What the program does to its surroundings: lost output, an early reader,
+// memory.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "expected.h"
+#include "run_a.h"
+
+namespace {
+
+// Far more output than any test reads: about 170 exabytes.
+const char* const endless = "0 1 9223372036854775807";
+
+TEST(WriteFailure, FullDiskIsReported) {
+    // Both the one-block output and one that fails midway; the timeout tells
+    // a hang apart from the error.
+    for (const char* input : {"7 4 20", "-1 1 5", endless}) {
+        RunOptions options;
+        options.output_path = "/dev/full";
+        const Outcome outcome = run_a(input, options);
+        ASSERT_FALSE(outcome.timed_out) << input;
+        EXPECT_EQ(outcome.errors, "a: write error: No space left on device\n") << input;
+        EXPECT_EQ(outcome.exit_status, 1) << input;
+    }
+}
+
+TEST(WriteFailure, ClosedOutputIsReported) {
+    RunOptions options;
+    options.output_closed = true;
+    const Outcome outcome = run_a("7 4 20", options);
+    EXPECT_EQ(outcome.errors, "a: write error: Bad file descriptor\n");
+    EXPECT_EQ(outcome.exit_status, 1);
+}
+
+TEST(WriteFailure, InputErrorsWriteNothingToOutput) {
+    RunOptions options;
+    options.output_path = "/dev/full";
+    const Outcome outcome = run_a("7 0 20", options);
+    EXPECT_EQ(outcome.errors, "a: the step k must be at least 1\n");
+    EXPECT_EQ(outcome.exit_status, 1);
+}
+
+TEST(EarlyReader, EndsTheRunThroughSigpipe) {
+    RunOptions options;
+    options.read_limit = 100;
+    const Outcome outcome = run_a(endless, options);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.signal, SIGPIPE);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.output, std::string("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 "
+                                          "29 30 31 32 33 34 35 36 3")
+                                  .substr(0, 100));
+}
+
+TEST(EarlyReader, IgnoredSigpipeIsAWriteError) {
+    RunOptions options;
+    options.read_limit = 100;
+    options.ignore_sigpipe = true;
+    const Outcome outcome = run_a(endless, options);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.errors, "a: write error: Broken pipe\n");
+    EXPECT_EQ(outcome.exit_status, 1);
+}
+
+TEST(Memory, DoesNotGrowWithTheOutput) {
+    const Outcome small = run_a("7 4 20");
+    RunOptions options;
+    options.keep_limit = 0;
+    const Outcome large = run_a("0 1 3000000", options);  // about 23 MB
+    ASSERT_EQ(large.exit_status, 0);
+    EXPECT_EQ(large.output_bytes, expected_for(0, 1, 3000000).output.size());
+    EXPECT_LT(large.peak_kib - small.peak_kib, 1024);
+}
+
+}  // namespace
