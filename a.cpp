@@ -72,12 +72,11 @@ Progression progression() {
 
 // ---- Output ---------------------------------------------------------------
 //
-// A value v is written as three groups, v = high·10^8 + mid·10^4 + low.
-// Consecutive values differ by the step, so the groups are advanced with
-// carries instead of dividing each value anew; low and mid come from a
-// table of four-digit texts, and the text of high is kept and redone only
-// when high changes, which for a step below 10^8 is at most once a value
-// and mostly far less often.
+// A value is written as groups of four decimal digits, taken from a table.
+// Consecutive values differ by the step, so the groups are advanced by the
+// step's groups with carries instead of dividing each value anew. Only the
+// few low groups that the step reaches change from one value to the next;
+// the digits above them are kept as text and copied whole.
 
 constexpr std::uint32_t group = 10000;
 
@@ -118,9 +117,13 @@ inline char* put_unpadded(char* out, std::uint32_t i) {
     return out + length;
 }
 
-// 256 KiB blocks: the writes into a pipe reached the reader's speed from
-// this size on, and the buffer still stays in the core's second-level cache.
-constexpr std::size_t block_size = std::size_t{1} << 18;
+// 64 KiB, the capacity of a default pipe: each write fills the pipe once
+// and the reader drains it whole. Into `cat > /dev/null` this ran at 0.75 to
+// 0.9 of the time of a writer of 128 KiB blocks, while blocks of 128 and
+// 512 KiB took 1.1 to 1.4 of it (writes split across wake-ups); blocks of
+// 16 and 32 KiB were no faster, and to a file or /dev/null the size hardly
+// matters.
+constexpr std::size_t block_size = std::size_t{1} << 16;
 // A value writes at most 21 bytes and its stores reach at most 16 further.
 constexpr std::size_t longest_value = 21;
 constexpr std::size_t slack = 64;
@@ -184,123 +187,113 @@ std::uint64_t count_below(const Progression& p, std::uint64_t done, std::uint64_
     return below < remaining ? below : remaining;
 }
 
-// Values below 10^4: one group, no leading zeros.
-void write_small(const Progression& p, std::uint64_t done, std::uint64_t count) {
-    auto value = static_cast<std::uint32_t>(p.first + done * p.step);
-    // Truncated: wrong only after the last value, which is never written.
-    const auto step = static_cast<std::uint32_t>(p.step);
-    while (count > 0) {
-        std::uint64_t run = room(count);
-        count -= run;
-        for (; run > 0; --run) {
-            out = put_unpadded(out, value);
-            *out++ = ' ';
-            value += step;
-        }
+// Splits a number into its lowest `groups` groups, the highest first.
+template <int groups>
+void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
+    for (int i = groups - 1; i >= 0; --i) {
+        parts[i] = static_cast<std::uint32_t>(number % group);
+        number /= group;
     }
 }
 
-// A step below 10^4, values from 10^4 up: all digits but the last four are
-// kept as text, which changes only when low wraps.
-void write_by_prefix(const Progression& p, std::uint64_t done, std::uint64_t count) {
-    const std::uint64_t value = p.first + done * p.step;
-    auto low = static_cast<std::uint32_t>(value % group);
-    const auto step = static_cast<std::uint32_t>(p.step);
-    format_kept(value / group);
+// Writes count values of p from p[done] on, all of `groups` groups: the
+// highest without leading zeros, the others padded.
+template <int groups>
+void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t count) {
+    std::uint32_t value[groups];
+    std::uint32_t step[groups];
+    split(p.first + done * p.step, value);
+    // Only the step's lowest groups: a larger step leaves at most one value
+    // of this length, and the advance after it is never written.
+    split(p.step, step);
+    while (count > 0) {
+        std::uint64_t run = room(count);
+        count -= run;
+        char* cursor = out;
+        for (; run > 0; --run) {
+            cursor = put_unpadded(cursor, value[0]);
+            for (int i = 1; i < groups; ++i) cursor = put_padded(cursor, value[i]);
+            *cursor++ = ' ';
+            bool carry = false;
+            for (int i = groups - 1; i >= 0; --i) {
+                value[i] += step[i] + carry;
+                carry = value[i] >= group;
+                if (carry) value[i] -= group;
+            }
+        }
+        out = cursor;
+    }
+}
+
+// Writes count values of p from p[done] on, all of them of more than
+// low_groups groups: the digits above those groups are kept as text, which
+// changes only on a carry out of them.
+template <int low_groups>
+void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_t count) {
+    const std::uint64_t first = p.first + done * p.step;
+    std::uint32_t value[low_groups];
+    std::uint32_t step[low_groups];
+    split(first, value);
+    split(p.step, step);  // the step is below 10^(4·low_groups): no carry is lost
+    std::uint64_t leading = first;
+    for (int i = 0; i < low_groups; ++i) leading /= group;
+    format_kept(leading);
     auto kept_length = static_cast<std::size_t>(kept_end - kept_begin);
     while (count > 0) {
         std::uint64_t run = room(count);
         count -= run;
+        char* cursor = out;
         for (; run > 0; --run) {
-            std::memcpy(out, kept_begin, 16);
-            out += kept_length;
-            out = put_padded(out, low);
-            *out++ = ' ';
-            low += step;
-            if (low >= group) {
-                low -= group;
+            std::memcpy(cursor, kept_begin, 16);
+            cursor += kept_length;
+            for (int i = 0; i < low_groups; ++i) cursor = put_padded(cursor, value[i]);
+            *cursor++ = ' ';
+            bool carry = false;
+            for (int i = low_groups - 1; i >= 0; --i) {
+                value[i] += step[i] + carry;
+                carry = value[i] >= group;
+                if (carry) value[i] -= group;
+            }
+            if (carry) {
                 increment_kept();
                 kept_length = static_cast<std::size_t>(kept_end - kept_begin);
             }
         }
+        out = cursor;
     }
 }
 
-// A step of 10^4 or more, values from 10^4 to below 10^8: mid without leading zeros, low padded.
-void write_medium(const Progression& p, std::uint64_t done, std::uint64_t count) {
-    const std::uint64_t value = p.first + done * p.step;
-    auto mid = static_cast<std::uint32_t>(value / group);
-    auto low = static_cast<std::uint32_t>(value % group);
-    // Only used while values stay below 10^8; the last advance may leave
-    // mid out of range, and it is not written then.
-    const auto step_mid = static_cast<std::uint32_t>(p.step / group % group);
-    const auto step_low = static_cast<std::uint32_t>(p.step % group);
-    while (count > 0) {
-        std::uint64_t run = room(count);
-        count -= run;
-        for (; run > 0; --run) {
-            out = put_unpadded(out, mid);
-            out = put_padded(out, low);
-            *out++ = ' ';
-            low += step_low;
-            const bool carry = low >= group;
-            if (carry) low -= group;
-            mid += step_mid + carry;
-        }
-    }
-}
+// The kept text pays only while carries into it are rare: each change
+// stalls the next copy of it until the store has landed. So the low groups
+// hold ten times the step. With one low group and step 9999 a value took
+// about 10 ns against 2 ns with two; margins of 1, 10, 100 and 1000 timed
+// alike but for such steps, where 1 lost fourfold.
+constexpr std::uint64_t kept_text_margin = 10;
 
-// A step of 10^4 or more, values from 10^8 up: the kept text of high, then mid and low padded.
-void write_large(const Progression& p, std::uint64_t done, std::uint64_t count) {
-    const std::uint64_t value = p.first + done * p.step;
-    std::uint64_t high = value / (std::uint64_t{group} * group);
-    auto mid = static_cast<std::uint32_t>(value / group % group);
-    auto low = static_cast<std::uint32_t>(value % group);
-    const std::uint64_t step_high = p.step / (std::uint64_t{group} * group);
-    const auto step_mid = static_cast<std::uint32_t>(p.step / group % group);
-    const auto step_low = static_cast<std::uint32_t>(p.step % group);
-    format_kept(high);
-    while (count > 0) {
-        std::uint64_t run = room(count);
-        count -= run;
-        for (; run > 0; --run) {
-            const auto high_length = static_cast<std::size_t>(kept_end - kept_begin);
-            std::memcpy(out, kept_begin, 16);
-            out += high_length;
-            out = put_padded(out, mid);
-            out = put_padded(out, low);
-            *out++ = ' ';
-            low += step_low;
-            bool carry = low >= group;
-            if (carry) low -= group;
-            mid += step_mid + carry;
-            carry = mid >= group;
-            if (carry) mid -= group;
-            if (step_high != 0) {
-                // The sum may wrap after the last value only; never written.
-                high += step_high + carry;
-                format_kept(high);
-            } else if (carry) {
-                ++high;
-                increment_kept();
-            }
-        }
-    }
-}
+using Writer = void (*)(const Progression&, std::uint64_t, std::uint64_t);
 
 void write_values(const Progression& p) {
+    constexpr std::uint64_t group_powers[] = {1, 10000, 100000000, 1000000000000, 10000000000000000};
+    constexpr Writer in_groups[] = {nullptr, write_in_groups<1>, write_in_groups<2>, write_in_groups<3>,
+                                    write_in_groups<4>, write_in_groups<5>};
+    constexpr Writer with_kept_text[] = {nullptr, write_with_kept_text<1>, write_with_kept_text<2>,
+                                         write_with_kept_text<3>, write_with_kept_text<4>};
+    int low_groups = 1;
+    while (low_groups < 5 && p.step >= group_powers[low_groups] / kept_text_margin) ++low_groups;
+
+    // Values with fewer digits than the kept text needs come first, each
+    // length of them in its own number of groups.
     std::uint64_t done = 0;
-    const std::uint64_t small = count_below(p, done, group);
-    write_small(p, done, small);
-    done += small;
-    if (p.step < group) {
-        write_by_prefix(p, done, p.count - done);
-        return;
+    for (int groups = 1; groups <= low_groups && groups < 5; ++groups) {
+        const std::uint64_t count = count_below(p, done, group_powers[groups]);
+        in_groups[groups](p, done, count);
+        done += count;
     }
-    const std::uint64_t medium = count_below(p, done, std::uint64_t{group} * group);
-    write_medium(p, done, medium);
-    done += medium;
-    write_large(p, done, p.count - done);
+    if (low_groups == 5) {
+        write_in_groups<5>(p, done, p.count - done);
+    } else {
+        with_kept_text[low_groups](p, done, p.count - done);
+    }
 }
 
 // Ends the line and sends what is left.

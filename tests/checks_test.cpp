@@ -62,28 +62,33 @@ struct Stress {
 
 const Stress stresses[] = {
     {"one digit to two", values_from(1, 1, 30)},
-    {"the short values' end, 9999 to 10000", values_from(9990, 1, 30)},
-    {"four-digit groups meet at 99999999 to 100000000", values_from(99999990, 1, 30)},
-    {"a step that lands exactly on 10^4 and 10^8", values_from(9998, 2, 10)},
+    {"the one-group values end, 9999 to 10000", values_from(9990, 1, 30)},
+    {"a step that lands exactly on 10^4", values_from(9998, 2, 10)},
     {"a carry through every kept digit", values_from(999999999990, 1, 30)},
-    {"the kept text grows, 10^16", values_from(9999999999999990, 1, 30)},
-    {"carries with step 9999", values_from(1, 9999, 30000)},
-    {"step 10^4, exactly the table's size", values_from(10000, 10000, 30000)},
-    {"step 10001, just past the table", values_from(1, 10001, 30000)},
-    {"mid carries into high, step 10^8 - 1", values_from(1, 99999999, 30000)},
-    {"step 10^8", values_from(100000000, 100000000, 30000)},
-    {"high changes every value, step 10^8 + 1", values_from(1, 100000001, 30000)},
+    {"the kept text grows past 12 digits at 10^16", values_from(9999999999999990, 1, 30)},
+    {"step 999, the largest with one low group", values_from(1, 999, 30000)},
+    {"step 1000, the smallest with two low groups", values_from(1, 1000, 30000)},
+    {"step 9999, a carry between low groups at nearly every value", values_from(9999, 9999, 30000)},
+    {"step 10^4, exactly a group", values_from(10000, 10000, 30000)},
+    {"step 10^7 - 1, the largest with two low groups", values_from(1, 9999999, 30000)},
+    {"step 10^7, the smallest with three low groups", values_from(10000000, 10000000, 30000)},
+    {"step 10^8 + 1", values_from(1, 100000001, 30000)},
+    {"step 10^11 - 1, the largest with three low groups", values_from(1, 99999999999, 30000)},
+    {"step 10^11, the smallest with four low groups", values_from(100000000000, 100000000000, 30000)},
+    {"step 10^15 - 1, the largest with a kept text", {lowest, 999999999999999, highest}},
+    {"step 10^15, all five groups advanced", {lowest, 1000000000000000, highest}},
     {"step 1000003 across 10^12", values_from(999999000001, 1000003, 3000)},
     {"large steps across 10^19", {lowest, 100000000000000000, highest}},
     {"largest step, values up to 2^64 - 1", {lowest, highest, highest}},
     {"step of 2^62 from the bottom", {lowest, 4611686018427387904, highest}},
-    {"step 7 from the bottom", {lowest, 7, 63}},
+    {"step 7 from the bottom, 19 digits", {lowest, 7, 63}},
     // More than a block of output each: the writer refills its buffer
     // mid-run and keeps the bytes written past a block.
     {"step 1 over several blocks and digit counts", values_from(1, 1, 300000)},
     {"step 7 over several blocks", values_from(99999, 7, 200000)},
     {"step 1000003 over several blocks", values_from(1, 1000003, 100000)},
     {"step 10^8 + 1 over several blocks", values_from(999999999, 100000001, 100000)},
+    {"step 10^11 + 7 over several blocks", values_from(1, 100000000007, 100000)},
 };
 
 void PrintTo(const Stress& s, std::ostream* os) { *os << text_of(s.input); }
@@ -167,8 +172,9 @@ TEST_P(Random, MatchesIndependentComputation) {
                 break;
             }
             case Draw::group_sized_steps: {  // around the writer's group sizes
-                const std::int64_t sizes[] = {1, 10, 10000, 100000000, 1000000000000};
-                const std::int64_t step = std::max<std::int64_t>(1, sizes[between(0, 4)] + between(-3, 3));
+                const std::int64_t sizes[] = {1,         10,           1000,          10000,           10000000,
+                                              100000000, 100000000000, 1000000000000, 1000000000000000, 10000000000000000};
+                const std::int64_t step = std::max<std::int64_t>(1, sizes[between(0, 9)] + between(-3, 3));
                 in = values_from(between(1, highest / 4), step, between(1, 200));
                 break;
             }
