@@ -124,7 +124,9 @@ inline char* put_unpadded(char* out, std::uint32_t i) {
 // 16 and 32 KiB were no faster, and to a file or /dev/null the size hardly
 // matters.
 constexpr std::size_t block_size = std::size_t{1} << 16;
-// A value writes at most 21 bytes and its stores reach at most 16 further.
+// A value takes at most 20 digits and a space. Its stores reach at most 16
+// bytes past its start, so the slack holds a value begun just before the
+// end of a block and whatever its stores leave past that.
 constexpr std::size_t longest_value = 21;
 constexpr std::size_t slack = 64;
 

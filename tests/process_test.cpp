@@ -65,6 +65,17 @@ TEST(EarlyReader, IgnoredSigpipeIsAWriteError) {
     EXPECT_EQ(outcome.exit_status, 1);
 }
 
+// A full non-blocking pipe answers EAGAIN: the program waits for the
+// reader instead of calling that a write error.
+TEST(SlowReader, NonBlockingOutputLosesNothing) {
+    RunOptions options;
+    options.output_nonblocking = true;
+    const Outcome outcome = run_a("0 1 300000", options);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_TRUE(outcome.output == expected_for(0, 1, 300000).output);
+}
+
 TEST(Memory, DoesNotGrowWithTheOutput) {
     const Outcome small = run_a("7 4 20");
     RunOptions options;

@@ -23,13 +23,13 @@ void check(bool ok, const char* what) {
 void make_pipe(int ends[2]) { check(::pipe2(ends, O_CLOEXEC) == 0, "pipe"); }
 
 // In the child: only async-signal-safe calls until exec.
-[[noreturn]] void start_program(const RunOptions& setup, int input, int output, int errors) {
-    std::signal(SIGPIPE, setup.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+[[noreturn]] void start_program(const RunOptions& options, int input, int output, int errors) {
+    std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     ::dup2(input, STDIN_FILENO);
-    if (setup.output_closed) {
+    if (options.output_closed) {
         ::close(STDOUT_FILENO);
-    } else if (setup.output_path != nullptr) {
-        const int file = ::open(setup.output_path, O_WRONLY);
+    } else if (options.output_path != nullptr) {
+        const int file = ::open(options.output_path, O_WRONLY);
         if (file < 0) ::_exit(126);
         ::dup2(file, STDOUT_FILENO);
     } else {
@@ -42,16 +42,17 @@ void make_pipe(int ends[2]) { check(::pipe2(ends, O_CLOEXEC) == 0, "pipe"); }
 
 }  // namespace
 
-Outcome run_a(const std::string& input, const RunOptions& setup) {
+Outcome run_a(const std::string& input, const RunOptions& options) {
     // A program that stops reading its input early must not end the test.
     std::signal(SIGPIPE, SIG_IGN);
     int input_pipe[2], output_pipe[2], error_pipe[2];
     make_pipe(input_pipe);
     make_pipe(output_pipe);
     make_pipe(error_pipe);
+    if (options.output_nonblocking) check(::fcntl(output_pipe[1], F_SETFL, O_NONBLOCK) == 0, "fcntl");
     const pid_t child = ::fork();
     check(child >= 0, "fork");
-    if (child == 0) start_program(setup, input_pipe[0], output_pipe[1], error_pipe[1]);
+    if (child == 0) start_program(options, input_pipe[0], output_pipe[1], error_pipe[1]);
     ::close(input_pipe[0]);
     ::close(output_pipe[1]);
     ::close(error_pipe[1]);
@@ -63,7 +64,7 @@ Outcome run_a(const std::string& input, const RunOptions& setup) {
         ::close(to_child);
         to_child = -1;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeout_seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
     char chunk[1 << 16];
     while (to_child >= 0 || from_output >= 0 || from_errors >= 0) {
         const auto left = deadline - std::chrono::steady_clock::now();
@@ -88,15 +89,15 @@ Outcome run_a(const std::string& input, const RunOptions& setup) {
         }
         if (from_output >= 0 && watched[1].revents != 0) {
             std::size_t wanted = sizeof chunk;
-            if (setup.read_limit - outcome.output_bytes < wanted) wanted = setup.read_limit - outcome.output_bytes;
+            if (options.read_limit - outcome.output_bytes < wanted) wanted = options.read_limit - outcome.output_bytes;
             const ssize_t got = ::read(from_output, chunk, wanted);
             if (got > 0) {
                 const auto size = static_cast<std::size_t>(got);
-                const std::size_t room = setup.keep_limit - outcome.output.size();
+                const std::size_t room = options.keep_limit - outcome.output.size();
                 outcome.output.append(chunk, size < room ? size : room);
                 outcome.output_bytes += size;
             }
-            if (got <= 0 || outcome.output_bytes == setup.read_limit) {
+            if (got <= 0 || outcome.output_bytes == options.read_limit) {
                 ::close(from_output);
                 from_output = -1;
             }

@@ -14,6 +14,8 @@ struct RunOptions {
     // Keep at most this many bytes of standard output; count the rest.
     std::size_t keep_limit = static_cast<std::size_t>(-1);
     bool ignore_sigpipe = false;
+    // The program's end of the output pipe does not block.
+    bool output_nonblocking = false;
     // Generous: only a hang should reach it, even on a slow, busy machine.
     int timeout_seconds = 120;
 };
