@@ -250,11 +250,17 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
             cursor += kept_length;
             for (int i = 0; i < low_groups; ++i) cursor = put_padded(cursor, value[i]);
             *cursor++ = ' ';
+            // A branch, not a select: predicted, it keeps the carry test off
+            // the chain from one value to the next (step 1: 113 against
+            // 150 ms for 10^8 values).
             bool carry = false;
             for (int i = low_groups - 1; i >= 0; --i) {
                 value[i] += step[i] + carry;
-                carry = value[i] >= group;
-                if (carry) value[i] -= group;
+                carry = false;
+                if (__builtin_expect_with_probability(value[i] >= group, 0, 0.9)) {
+                    value[i] -= group;
+                    carry = true;
+                }
             }
             if (carry) {
                 increment_kept();

@@ -1,5 +1,6 @@
-// Writes the given number of bytes to standard output in 128 KiB blocks,
-// with no formatting: the reference for how fast a pipe takes bytes.
+// Writes the given number of bytes to standard output in blocks of the
+// given size (128 KiB if not given), with no formatting: the reference for
+// how fast a pipe takes bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,15 +8,20 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: block_writer BYTES\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: block_writer BYTES [BLOCK_BYTES]\n");
         return 2;
     }
     unsigned long long left = std::strtoull(argv[1], nullptr, 10);
-    static char block[1 << 17];
-    std::memset(block, '7', sizeof block);
+    const size_t block_size = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : size_t{1} << 17;
+    static char block[1 << 20];
+    if (block_size < 1 || block_size > sizeof block) {
+        std::fprintf(stderr, "block_writer: a block takes 1 to %zu bytes\n", sizeof block);
+        return 2;
+    }
+    std::memset(block, '7', block_size);
     while (left > 0) {
-        const size_t size = left < sizeof block ? left : sizeof block;
+        const size_t size = left < block_size ? left : block_size;
         const ssize_t written = write(STDOUT_FILENO, block, size);
         if (written < 0) {
             std::perror("block_writer: write");

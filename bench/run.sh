@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times `a` side by side with `seq -s ' '` (to /dev/null) and with a writer
 # of unformatted 128 KiB blocks (into a pipe read by `cat > /dev/null`), and
-# prints medians, ratios and peak memory. Usage: bench/run.sh [RUNS]
+# prints medians, ratios and peak memory. Blocks of 64 KiB, the size that
+# `a` writes, are timed too: that ratio shows what the formatting costs.
+# Usage: bench/run.sh [RUNS]
 set -euo pipefail
 
 runs=${1:-7}
@@ -30,6 +32,7 @@ a_to_null() { "$a" <<<"$1" >/dev/null; }
 seq_to_null() { seq -s ' ' $1 >/dev/null; }
 a_to_pipe() { "$a" <<<"$1" | cat >/dev/null; }
 blocks_to_pipe() { "$block_writer" "$1" | cat >/dev/null; }
+small_blocks_to_pipe() { "$block_writer" "$1" 65536 | cat >/dev/null; }
 
 peak_kib() { /usr/bin/time -f %M "$a" <<<"$1" 2>&1 >/dev/null | tail -n 1; }
 
@@ -53,18 +56,21 @@ for workload in "${workloads[@]}"; do
         exit 1
     fi
     bytes=$("$a" <<<"$input" | wc -c)
-    a_null=() seq_null=() a_pipe=() blocks_pipe=()
+    a_null=() seq_null=() a_pipe=() blocks_pipe=() small_blocks_pipe=()
     for ((run = 0; run < runs; run++)); do
         a_null+=("$(milliseconds a_to_null "$input")")
         seq_null+=("$(milliseconds seq_to_null "$seq_arguments")")
         a_pipe+=("$(milliseconds a_to_pipe "$input")")
         blocks_pipe+=("$(milliseconds blocks_to_pipe "$bytes")")
+        small_blocks_pipe+=("$(milliseconds small_blocks_to_pipe "$bytes")")
     done
     a_null_median=$(printf '%s\n' "${a_null[@]}" | median)
     seq_null_median=$(printf '%s\n' "${seq_null[@]}" | median)
     a_pipe_median=$(printf '%s\n' "${a_pipe[@]}" | median)
     blocks_pipe_median=$(printf '%s\n' "${blocks_pipe[@]}" | median)
+    small_blocks_pipe_median=$(printf '%s\n' "${small_blocks_pipe[@]}" | median)
     echo "'$input': $bytes bytes, peak memory $(peak_kib "$input") KiB"
     echo "  /dev/null: a $a_null_median, seq $seq_null_median, ratio $(ratio "$a_null_median" "$seq_null_median")"
-    echo "  pipe:      a $a_pipe_median, blocks $blocks_pipe_median, ratio $(ratio "$a_pipe_median" "$blocks_pipe_median")"
+    echo "  pipe:      a $a_pipe_median, 128 KiB blocks $blocks_pipe_median, ratio $(ratio "$a_pipe_median" "$blocks_pipe_median")"
+    echo "             64 KiB blocks $small_blocks_pipe_median, ratio $(ratio "$a_pipe_median" "$small_blocks_pipe_median")"
 done
