@@ -48,8 +48,7 @@ bool matches(const Input& in) {
     return same;
 }
 
-// Input whose values run from first, step apart, count of them (y ≥ 0, so
-// first ≤ 2^63 - 1 here).
+// Input whose values are first, first + step, … (count of them).
 Input values_from(std::int64_t first, std::int64_t step, std::int64_t count) {
     return {step - first, step, step * count};
 }
