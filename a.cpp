@@ -198,6 +198,24 @@ void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
     }
 }
 
+// Adds the step's groups to the value's, lowest first, and tells whether
+// a carry leaves the highest. A branch, not a select: predicted, it keeps
+// the carry test off the chain from one value to the next (step 1: 113
+// against 150 ms for 10^8 values).
+template <int groups>
+inline bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups]) {
+    bool carry = false;
+    for (int i = groups - 1; i >= 0; --i) {
+        value[i] += step[i] + carry;
+        carry = false;
+        if (__builtin_expect_with_probability(value[i] >= group, 0, 0.9)) {
+            value[i] -= group;
+            carry = true;
+        }
+    }
+    return carry;
+}
+
 // Writes count values of p from p[done] on, all of `groups` groups: the
 // highest without leading zeros, the others padded.
 template <int groups>
@@ -216,12 +234,7 @@ void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t cou
             cursor = put_unpadded(cursor, value[0]);
             for (int i = 1; i < groups; ++i) cursor = put_padded(cursor, value[i]);
             *cursor++ = ' ';
-            bool carry = false;
-            for (int i = groups - 1; i >= 0; --i) {
-                value[i] += step[i] + carry;
-                carry = value[i] >= group;
-                if (carry) value[i] -= group;
-            }
+            advance(value, step);
         }
         out = cursor;
     }
@@ -250,19 +263,7 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
             cursor += kept_length;
             for (int i = 0; i < low_groups; ++i) cursor = put_padded(cursor, value[i]);
             *cursor++ = ' ';
-            // A branch, not a select: predicted, it keeps the carry test off
-            // the chain from one value to the next (step 1: 113 against
-            // 150 ms for 10^8 values).
-            bool carry = false;
-            for (int i = low_groups - 1; i >= 0; --i) {
-                value[i] += step[i] + carry;
-                carry = false;
-                if (__builtin_expect_with_probability(value[i] >= group, 0, 0.9)) {
-                    value[i] -= group;
-                    carry = true;
-                }
-            }
-            if (carry) {
+            if (advance(value, step)) {
                 increment_kept();
                 kept_length = static_cast<std::size_t>(kept_end - kept_begin);
             }
@@ -297,11 +298,8 @@ void write_values(const Progression& p) {
         in_groups[groups](p, done, count);
         done += count;
     }
-    if (low_groups == 5) {
-        write_in_groups<5>(p, done, p.count - done);
-    } else {
-        with_kept_text[low_groups](p, done, p.count - done);
-    }
+    const Writer rest = low_groups == 5 ? in_groups[5] : with_kept_text[low_groups];
+    rest(p, done, p.count - done);
 }
 
 // Ends the line and sends what is left.
