@@ -8,8 +8,14 @@
 #include <cstring>
 #include <iostream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <winerror.h>
+#else
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 std::int64_t y, k, n;
 
@@ -31,9 +37,50 @@ bool read_value(std::int64_t& target) {
     return true;
 }
 
-// Writes every byte or ends the run. SIGPIPE keeps its default, so a reader
-// that has gone ends the run here at once instead of letting it go on.
-void write_all(const char* data, std::size_t size) {
+// ---- Platform -------------------------------------------------------------
+//
+// How a block leaves and how the line ends; nothing else differs between
+// platforms.
+
+enum class Sent { all, reader_gone, failed };  // failed: errno tells why
+
+#ifdef _WIN32
+
+// The text-mode output would turn the newline into CR LF; binary mode with
+// the CR LF written here gives the same bytes, and spares every block the
+// runtime's scan for newlines and its copy in small pieces.
+constexpr char line_end[] = "\r\n";
+
+void prepare_output() { _setmode(1, _O_BINARY); }
+
+Sent send(const char* data, std::size_t size) {
+    while (size > 0) {
+        const int written = _write(1, data, static_cast<unsigned>(size));
+        if (written < 0) {
+            // A reader that has gone shows as any of these (Wine gives the
+            // last), and only the first maps to EPIPE.
+            const bool gone = _doserrno == ERROR_BROKEN_PIPE || _doserrno == ERROR_NO_DATA ||
+                              _doserrno == ERROR_PIPE_NOT_CONNECTED;
+            return gone ? Sent::reader_gone : Sent::failed;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return Sent::all;
+}
+
+// Closing a handle reports no lost write here.
+bool close_output() { return true; }
+
+#else
+
+constexpr char line_end[] = "\n";
+
+void prepare_output() {}
+
+// SIGPIPE keeps its default, so a reader that has gone ends the run at the
+// write that finds it gone; EPIPE arrives only where SIGPIPE is ignored.
+Sent send(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(STDOUT_FILENO, data, size);
         if (written >= 0) {
@@ -43,9 +90,32 @@ void write_all(const char* data, std::size_t size) {
             // A descriptor left non-blocking by whoever opened it: wait.
             pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
             ::poll(&ready, 1, -1);
+        } else if (errno == EPIPE) {
+            return Sent::reader_gone;
         } else if (errno != EINTR) {
-            fail("write error: ", std::strerror(errno));
+            return Sent::failed;
         }
+    }
+    return Sent::all;
+}
+
+// Some file systems report a lost write only when the file is closed.
+bool close_output() { return ::close(STDOUT_FILENO) == 0 || errno == EINTR; }
+
+#endif
+
+// ---------------------------------------------------------------------------
+
+// Writes every byte or ends the run. A reader that has gone has asked for
+// no more: the run ends quietly, as SIGPIPE ends it, but not as a success.
+void write_all(const char* data, std::size_t size) {
+    switch (send(data, size)) {
+        case Sent::all:
+            return;
+        case Sent::reader_gone:
+            std::exit(1);
+        case Sent::failed:
+            fail("write error: ", std::strerror(errno));
     }
 }
 
@@ -198,6 +268,21 @@ void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
     }
 }
 
+#ifdef __has_builtin
+#if __has_builtin(__builtin_expect_with_probability)
+#define A_EXPECT_RARELY
+#endif
+#endif
+
+// Marks a branch that is seldom taken, where the compiler can be told so.
+inline bool rarely(bool condition) {
+#ifdef A_EXPECT_RARELY
+    return __builtin_expect_with_probability(condition, 0, 0.9);
+#else
+    return condition;
+#endif
+}
+
 // Adds the step's groups to the value's, lowest first, and tells whether
 // a carry leaves the highest. A branch, not a select: predicted, it keeps
 // the carry test off the chain from one value to the next (step 1: 113
@@ -208,7 +293,7 @@ inline bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[
     for (int i = groups - 1; i >= 0; --i) {
         value[i] += step[i] + carry;
         carry = false;
-        if (__builtin_expect_with_probability(value[i] >= group, 0, 0.9)) {
+        if (rarely(value[i] >= group)) {
             value[i] -= group;
             carry = true;
         }
@@ -304,16 +389,17 @@ void write_values(const Progression& p) {
 
 // Ends the line and sends what is left.
 void finish_output() {
-    *out++ = '\n';
+    std::memcpy(out, line_end, sizeof line_end - 1);
+    out += sizeof line_end - 1;
     write_all(buffer, static_cast<std::size_t>(out - buffer));
     out = buffer;
-    // Some file systems report a lost write only when the file is closed.
-    if (::close(STDOUT_FILENO) != 0 && errno != EINTR) fail("write error: ", std::strerror(errno));
+    if (!close_output()) fail("write error: ", std::strerror(errno));
 }
 
 }  // namespace
 
 void solve() {
+    prepare_output();
     if (!read_value(y) || !read_value(k)) fail("expected three integers: y k n");
     // An unreadable n stays 0, and the answer is then "-1" for any k ≥ 1.
     read_value(n);

@@ -96,8 +96,8 @@ TEST_P(Cases, ExactOutput) {
     const Case& c = GetParam();
     const Outcome outcome = run_a(c.input);
     ASSERT_FALSE(outcome.timed_out);
-    EXPECT_EQ(outcome.output, c.output);
-    EXPECT_EQ(outcome.errors, c.errors);
+    EXPECT_EQ(outcome.output, target_text(c.output));
+    EXPECT_EQ(outcome.errors, target_text(c.errors));
     EXPECT_EQ(outcome.exit_status, c.exit_status);
 }
 

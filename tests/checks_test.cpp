@@ -110,7 +110,7 @@ TEST(Writer, OutputsEndingAtBlockBoundaries) {
         for (std::int64_t total : {block - 1, block, block + 1}) {
             bool found = false;
             for (std::int64_t first = 1; first <= 10000 && !found; ++first) {
-                std::int64_t length = 1;  // the line end
+                auto length = static_cast<std::int64_t>(target_text("\n").size());
                 for (std::int64_t v = first; length < total; ++v) {
                     length += static_cast<std::int64_t>(std::to_string(v).size()) + 1;
                     if (length == total) {

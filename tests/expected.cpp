@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "run_a.h"
+
 namespace {
 
 __extension__ typedef __int128 wide;
@@ -34,12 +36,12 @@ std::uint64_t expected_count(std::int64_t y, std::int64_t k, std::int64_t n) {
 }
 
 Expected expected_for(std::int64_t y, std::int64_t k, std::int64_t n) {
-    if (step_rejected(k, n)) return {"", "a: the step k must be at least 1\n", 1};
-    if (expected_count(y, k, n) == 0) return {"-1\n", "", 0};
+    if (step_rejected(k, n)) return {"", target_text("a: the step k must be at least 1\n"), 1};
+    if (expected_count(y, k, n) == 0) return {target_text("-1\n"), "", 0};
     std::string line;
     for (wide i = std::max<wide>(1, floor_div(y, k) + 1); wide{k} * i <= n; ++i) {
         line += decimal(static_cast<wide_unsigned>(wide{k} * i - y));
         line += ' ';
     }
-    return {line + '\n', "", 0};
+    return {target_text(line + '\n'), "", 0};
 }

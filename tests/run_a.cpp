@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <stdexcept>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,16 +15,32 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "target.h"
+
 namespace {
 
 void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-void make_pipe(int ends[2]) { check(::pipe2(ends, O_CLOEXEC) == 0, "pipe"); }
+// pipe2 is not everywhere (macOS); the tests start no threads, so setting
+// the flag afterwards leaks nothing into a child.
+void make_pipe(int ends[2]) {
+    check(::pipe(ends) == 0, "pipe");
+    for (int i = 0; i < 2; ++i) check(::fcntl(ends[i], F_SETFD, FD_CLOEXEC) == 0, "fcntl");
+}
+
+// The launcher's words, then the program.
+std::vector<char*> command_line() {
+    std::vector<char*> words;
+    for (const char* const* word = target::launcher; *word != nullptr; ++word) words.push_back(const_cast<char*>(*word));
+    words.push_back(const_cast<char*>(target::program));
+    words.push_back(nullptr);
+    return words;
+}
 
 // In the child: only async-signal-safe calls until exec.
-[[noreturn]] void start_program(const RunOptions& options, int input, int output, int errors) {
+[[noreturn]] void start_program(const RunOptions& options, char* const* command, int input, int output, int errors) {
     std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     ::dup2(input, STDIN_FILENO);
     if (options.output_closed) {
@@ -36,11 +53,25 @@ void make_pipe(int ends[2]) { check(::pipe2(ends, O_CLOEXEC) == 0, "pipe"); }
         ::dup2(output, STDOUT_FILENO);
     }
     ::dup2(errors, STDERR_FILENO);
-    ::execl(A_PROGRAM, A_PROGRAM, static_cast<char*>(nullptr));
+    ::execvp(command[0], command);
     ::_exit(127);
 }
 
 }  // namespace
+
+bool target_is_windows() { return target::windows; }
+
+bool target_is_emulated() { return target::launcher[0] != nullptr; }
+
+std::string target_text(const std::string& text) {
+    if (!target::windows) return text;
+    std::string converted;
+    for (const char c : text) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
 
 Outcome run_a(const std::string& input, const RunOptions& options) {
     // A program that stops reading its input early must not end the test.
@@ -50,9 +81,10 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     make_pipe(output_pipe);
     make_pipe(error_pipe);
     if (options.output_nonblocking) check(::fcntl(output_pipe[1], F_SETFL, O_NONBLOCK) == 0, "fcntl");
+    const std::vector<char*> command = command_line();
     const pid_t child = ::fork();
     check(child >= 0, "fork");
-    if (child == 0) start_program(options, input_pipe[0], output_pipe[1], error_pipe[1]);
+    if (child == 0) start_program(options, command.data(), input_pipe[0], output_pipe[1], error_pipe[1]);
     ::close(input_pipe[0]);
     ::close(output_pipe[1]);
     ::close(error_pipe[1]);
@@ -124,6 +156,10 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     check(waited == child, "wait4");
     if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+#ifdef __APPLE__
+    outcome.peak_kib = usage.ru_maxrss / 1024;  // bytes there, KiB elsewhere
+#else
     outcome.peak_kib = usage.ru_maxrss;
+#endif
     return outcome;
 }

@@ -31,5 +31,11 @@ struct Outcome {
     long peak_kib = 0;  // peak resident memory
 };
 
+// What the program under test is built for and how it is started.
+bool target_is_windows();
+bool target_is_emulated();  // through a launcher, whose memory and signals are its own
+// The text as the target writes it: on Windows each newline is CR LF.
+std::string target_text(const std::string& text);
+
 // Runs the built program with the given standard input.
 Outcome run_a(const std::string& input, const RunOptions& setup = {});
