@@ -3,16 +3,20 @@
 # of unformatted 128 KiB blocks (into a pipe read by `cat > /dev/null`), and
 # prints medians, ratios and peak memory. Blocks of 64 KiB, the size that
 # `a` writes, are timed too: that ratio shows what the formatting costs.
-# Usage: bench/run.sh [RUNS]
+# Start-up is timed first: "7 4 20" in turn with `seq 1` and `/bin/true`,
+# STARTUP_RUNS times (default 300), each started directly, not by a shell.
+# Usage: bench/run.sh [RUNS [STARTUP_RUNS]]
 set -euo pipefail
 
 runs=${1:-7}
+startup_runs=${2:-300}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" >/dev/null
 c++ -O2 -o "$build/block_writer" "$root/bench/block_writer.cpp"
+c++ -O2 -o "$build/startup" "$root/bench/startup.cpp"
 a="$build/a"
 block_writer="$build/block_writer"
 
@@ -35,6 +39,14 @@ blocks_to_pipe() { "$block_writer" "$1" | cat >/dev/null; }
 small_blocks_to_pipe() { "$block_writer" "$1" 65536 | cat >/dev/null; }
 
 peak_kib() { /usr/bin/time -f %M "$a" <<<"$1" 2>&1 >/dev/null | tail -n 1; }
+
+echo "executable: $(wc -c <"$a") bytes$(ldd "$a" >/dev/null 2>&1 || echo ", static")"
+small_input=$(mktemp)
+trap 'rm -f "$small_input"' EXIT
+echo "7 4 20" >"$small_input"
+echo "start-up, '7 4 20': medians of $startup_runs runs in turn; ratio: a's time over each"
+"$build/startup" "$startup_runs" "$small_input" "$a" -- "$(type -P seq)" 1 -- "$(type -P true)"
+echo
 
 echo "runs per measurement: $runs (medians in ms)"
 echo "peak memory for '7 4 20': $(peak_kib "7 4 20") KiB"
