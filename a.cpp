@@ -268,19 +268,14 @@ void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
     }
 }
 
-#ifdef __has_builtin
-#if __has_builtin(__builtin_expect_with_probability)
-#define A_EXPECT_RARELY
-#endif
-#endif
-
 // Marks a branch that is seldom taken, where the compiler can be told so.
 inline bool rarely(bool condition) {
-#ifdef A_EXPECT_RARELY
+#ifdef __has_builtin
+#if __has_builtin(__builtin_expect_with_probability)
     return __builtin_expect_with_probability(condition, 0, 0.9);
-#else
-    return condition;
 #endif
+#endif
+    return condition;
 }
 
 // Adds the step's groups to the value's, lowest first, and tells whether
