@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <initializer_list>
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <winerror.h>
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -21,53 +21,86 @@ std::int64_t y, k, n;
 
 namespace {
 
-[[noreturn]] void fail(const char* message, const char* reason = nullptr) {
-    std::cerr << "a: " << message;
-    if (reason != nullptr) std::cerr << reason;
-    std::cerr << '\n';
-    std::exit(1);
-}
-
-// On a number outside the 64-bit range the stream stores the type's limit
-// before it fails; reading into a temporary keeps such a value out.
-bool read_value(std::int64_t& target) {
-    std::int64_t value = 0;
-    if (!(std::cin >> value)) return false;
-    target = value;
-    return true;
-}
-
 // ---- Platform -------------------------------------------------------------
 //
-// How a block leaves and how the line ends; nothing else differs between
-// platforms.
+// How bytes come in and leave, and how the line ends; nothing else differs
+// between platforms. Errors come back as errno values.
 
 enum class Sent { all, reader_gone, failed };  // failed: errno tells why
 
 #ifdef _WIN32
 
-// The text-mode output would turn the newline into CR LF; binary mode with
-// the CR LF written here gives the same bytes, and spares every block the
-// runtime's scan for newlines and its copy in small pieces.
+// Text-mode output would turn the newline into CR LF; the CR LF is written
+// here instead, so that each block leaves in one call, unscanned.
 constexpr char line_end[] = "\r\n";
 
-void prepare_output() { _setmode(1, _O_BINARY); }
+// Text-mode input ends at Ctrl-Z. The bytes are read raw otherwise: a CR
+// is a blank either way, and raw counts make the give-back exact.
+constexpr int end_of_text = 0x1A;
 
-Sent send(const char* data, std::size_t size) {
+// The handles, not the C runtime's descriptors: the runtime would map
+// errors its own way (Wine's gives EINVAL for a short write), and an
+// invalid descriptor would end the run in its invalid-parameter handler.
+HANDLE input_handle() { return ::GetStdHandle(STD_INPUT_HANDLE); }
+HANDLE output_handle() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
+
+int errno_of(DWORD error) {
+    switch (error) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_INVALID_HANDLE:
+            return EBADF;
+        case ERROR_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return EIO;
+    }
+}
+
+// Bytes read into data, 0 at the end of the input, -1 on an error.
+long receive(char* data, std::size_t capacity) {
+    DWORD got = 0;
+    if (::ReadFile(input_handle(), data, static_cast<DWORD>(capacity), &got, nullptr)) return static_cast<long>(got);
+    const DWORD error = ::GetLastError();
+    // The writer of a pipe has closed it: that is the end of the input.
+    if (error == ERROR_BROKEN_PIPE) return 0;
+    errno = errno_of(error);
+    return -1;
+}
+
+// Leaves the unread bytes of a file for whoever reads it next.
+void give_back(std::size_t unread) {
+    const HANDLE input = input_handle();
+    if (unread == 0 || ::GetFileType(input) != FILE_TYPE_DISK) return;
+    LARGE_INTEGER distance;
+    distance.QuadPart = -static_cast<LONGLONG>(unread);
+    ::SetFilePointerEx(input, distance, nullptr, FILE_CURRENT);
+}
+
+Sent send_to(HANDLE handle, const char* data, std::size_t size) {
     while (size > 0) {
-        const int written = _write(1, data, static_cast<unsigned>(size));
-        if (written < 0) {
-            // A reader that has gone shows as any of these (Wine gives the
-            // last), and only the first maps to EPIPE.
-            const bool gone = _doserrno == ERROR_BROKEN_PIPE || _doserrno == ERROR_NO_DATA ||
-                              _doserrno == ERROR_PIPE_NOT_CONNECTED;
-            return gone ? Sent::reader_gone : Sent::failed;
+        DWORD written = 0;
+        if (!::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED) {
+                return Sent::reader_gone;
+            }
+            errno = errno_of(error);
+            return Sent::failed;
         }
         data += written;
-        size -= static_cast<std::size_t>(written);
+        size -= written;
     }
     return Sent::all;
 }
+
+Sent send(const char* data, std::size_t size) { return send_to(output_handle(), data, size); }
+
+void send_errors(const char* data, std::size_t size) { send_to(::GetStdHandle(STD_ERROR_HANDLE), data, size); }
 
 // Closing a handle reports no lost write here.
 bool close_output() { return true; }
@@ -76,20 +109,41 @@ bool close_output() { return true; }
 
 constexpr char line_end[] = "\n";
 
-void prepare_output() {}
+constexpr int end_of_text = -1;  // none: only the end of the file ends the input
 
-// SIGPIPE keeps its default, so a reader that has gone ends the run at the
-// write that finds it gone; EPIPE arrives only where SIGPIPE is ignored.
-Sent send(const char* data, std::size_t size) {
+// Waits on a descriptor left non-blocking by whoever opened it.
+void wait_for(int descriptor, short event) {
+    pollfd ready = {descriptor, event, 0};
+    ::poll(&ready, 1, -1);
+}
+
+// Bytes read into data, 0 at the end of the input, -1 on an error.
+long receive(char* data, std::size_t capacity) {
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, data, capacity);
+        if (got >= 0) return static_cast<long>(got);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            wait_for(STDIN_FILENO, POLLIN);
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+// Leaves the unread bytes of a file for whoever reads it next; a pipe or
+// a terminal cannot take them back.
+void give_back(std::size_t unread) {
+    if (unread > 0) ::lseek(STDIN_FILENO, -static_cast<off_t>(unread), SEEK_CUR);
+}
+
+Sent send_to(int descriptor, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, size);
+        const ssize_t written = ::write(descriptor, data, size);
         if (written >= 0) {
             data += written;
             size -= static_cast<std::size_t>(written);
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // A descriptor left non-blocking by whoever opened it: wait.
-            pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
-            ::poll(&ready, 1, -1);
+            wait_for(descriptor, POLLOUT);
         } else if (errno == EPIPE) {
             return Sent::reader_gone;
         } else if (errno != EINTR) {
@@ -99,12 +153,35 @@ Sent send(const char* data, std::size_t size) {
     return Sent::all;
 }
 
+// SIGPIPE keeps its default, so a reader that has gone ends the run at the
+// write that finds it gone; EPIPE arrives only where SIGPIPE is ignored.
+Sent send(const char* data, std::size_t size) { return send_to(STDOUT_FILENO, data, size); }
+
+void send_errors(const char* data, std::size_t size) { send_to(STDERR_FILENO, data, size); }
+
 // Some file systems report a lost write only when the file is closed.
 bool close_output() { return ::close(STDOUT_FILENO) == 0 || errno == EINTR; }
 
 #endif
 
 // ---------------------------------------------------------------------------
+
+// The message leaves in one write, so that it stays one line in a log
+// that other processes write to as well.
+[[noreturn]] void fail(const char* message, const char* reason = "") {
+    char text[256];
+    std::size_t length = 0;
+    const std::size_t room = sizeof text - (sizeof line_end - 1);
+    for (const char* part : {"a: ", message, reason}) {
+        const std::size_t size = std::strlen(part);
+        const std::size_t taken = size < room - length ? size : room - length;
+        std::memcpy(text + length, part, taken);
+        length += taken;
+    }
+    std::memcpy(text + length, line_end, sizeof line_end - 1);
+    send_errors(text, length + sizeof line_end - 1);
+    std::exit(1);
+}
 
 // Writes every byte or ends the run. A reader that has gone has asked for
 // no more: the run ends quietly, as SIGPIPE ends it, but not as a success.
@@ -117,6 +194,80 @@ void write_all(const char* data, std::size_t size) {
         case Sent::failed:
             fail("write error: ", std::strerror(errno));
     }
+}
+
+// ---- Input ----------------------------------------------------------------
+//
+// Each value is read as formatted extraction reads a signed 64-bit integer:
+// blanks skipped, an optional sign, decimal digits up to the first
+// non-digit, which is left unread. A number outside the range fails the read
+// and is not stored.
+
+char input[4096];
+std::size_t input_at = 0;
+std::size_t input_end = 0;
+bool input_ended = false;
+
+// The next byte, not yet taken; -1 at the end of the input.
+int peek() {
+    if (input_ended) return -1;
+    if (input_at == input_end) {
+        const long got = receive(input, sizeof input);
+        if (got < 0) fail("read error: ", std::strerror(errno));
+        input_at = 0;
+        input_end = static_cast<std::size_t>(got);
+        if (got == 0) {
+            input_ended = true;
+            return -1;
+        }
+    }
+    const int c = static_cast<unsigned char>(input[input_at]);
+    if (c == end_of_text) input_ended = true;
+    return input_ended ? -1 : c;
+}
+
+bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // \t \n \v \f \r
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+bool read_value(std::int64_t& target) {
+    int c = peek();
+    while (is_blank(c)) {
+        ++input_at;
+        c = peek();
+    }
+    const bool negative = c == '-';
+    if (c == '-' || c == '+') {
+        ++input_at;
+        c = peek();
+    }
+    if (!is_digit(c)) return false;
+    // The magnitude may reach 2^63 for a negative number: unsigned holds it.
+    const std::uint64_t limit = (std::uint64_t{1} << 63) - (negative ? 0 : 1);
+    std::uint64_t magnitude = 0;
+    bool in_range = true;
+    do {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (magnitude > (limit - digit) / 10) {
+            in_range = false;  // the digits are still taken
+        } else {
+            magnitude = magnitude * 10 + digit;
+        }
+        ++input_at;
+        c = peek();
+    } while (is_digit(c));
+    if (!in_range) return false;
+    target = negative ? -static_cast<std::int64_t>(magnitude - 1) - 1 : static_cast<std::int64_t>(magnitude);
+    return true;
+}
+
+// After a failed read no later value is read, as with a stream that has
+// failed. What was read past the last value goes back to a seekable input.
+void read_input() {
+    const bool have_step = read_value(y) && read_value(k);
+    // An unreadable n stays 0, and the answer is then "-1" for any k ≥ 1.
+    if (have_step) read_value(n);
+    give_back(input_end - input_at);
+    if (!have_step) fail("expected three integers: y k n");
 }
 
 // The values of the output: first, first + step, … (count of them).
@@ -194,11 +345,15 @@ inline char* put_unpadded(char* out, std::uint32_t i) {
 // 16 and 32 KiB were no faster, and to a file or /dev/null the size hardly
 // matters.
 constexpr std::size_t block_size = std::size_t{1} << 16;
-// A value takes at most 20 digits and a space. Its stores reach at most 16
-// bytes past its start, so the slack holds a value begun just before the
-// end of a block and whatever its stores leave past that.
+// A value takes at most 20 digits and a space. The kept text of its leading
+// digits is copied in a fixed size, which may store past the value's end.
 constexpr std::size_t longest_value = 21;
+constexpr std::size_t kept_copy = 16;
+static_assert(kept_copy >= 20 - 4, "the digits above one group of a 20-digit value must fit the copy");
+// room() lets a value begin at the end of a block at the latest, so the
+// slack past the block must take all the stores of one value.
 constexpr std::size_t slack = 64;
+static_assert(slack >= longest_value && slack >= kept_copy, "a value begun at the end of a block overflows");
 
 alignas(64) char buffer[block_size + slack];
 char* out = buffer;
@@ -220,8 +375,8 @@ std::uint64_t room(std::uint64_t remaining) {
 }
 
 // The kept text of a value's leading digits, right-aligned and ending at
-// kept_end; 16 bytes past its start stay readable for the fixed-size copy.
-char kept_text[48];
+// kept_end; kept_copy bytes from its start stay readable.
+char kept_text[32 + kept_copy];
 char* const kept_end = kept_text + 32;
 char* kept_begin = kept_end;
 
@@ -339,7 +494,7 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
         count -= run;
         char* cursor = out;
         for (; run > 0; --run) {
-            std::memcpy(cursor, kept_begin, 16);
+            std::memcpy(cursor, kept_begin, kept_copy);
             cursor += kept_length;
             for (int i = 0; i < low_groups; ++i) cursor = put_padded(cursor, value[i]);
             *cursor++ = ' ';
@@ -394,10 +549,7 @@ void finish_output() {
 }  // namespace
 
 void solve() {
-    prepare_output();
-    if (!read_value(y) || !read_value(k)) fail("expected three integers: y k n");
-    // An unreadable n stays 0, and the answer is then "-1" for any k ≥ 1.
-    read_value(n);
+    read_input();
     // With k > n there is no multiple to visit, whatever the sign of k.
     if (k <= n && k < 1) fail("the step k must be at least 1");
     const Progression p = k > n ? Progression{0, 0, 0} : progression();
