@@ -32,6 +32,7 @@ const Case cases[] = {
     {"signs and leading zeros", "+7 04 20", "1 5 9 13 \n", "", 0},
     {"one value a line", "7\n4\n20\n", "1 5 9 13 \n", "", 0},
     {"tabs, blank lines and carriage returns", "\t\n 7\r\n\t4   \n\n20", "1 5 9 13 \n", "", 0},
+    {"vertical tabs and form feeds are blanks too", "\v7\f4\v\f20", "1 5 9 13 \n", "", 0},
     {"a fourth value is not read", "7 4 20 99", "1 5 9 13 \n", "", 0},
     {"the number ends at the first non-digit", "7 4 20x", "1 5 9 13 \n", "", 0},
     {"text after the third value is not read", "7 4 20 garbage", "1 5 9 13 \n", "", 0},
@@ -39,6 +40,8 @@ const Case cases[] = {
 
     // n that cannot be read stays 0.
     {"input ends after k", "7 4", "-1\n", "", 0},
+    // With n = 1 this would give "6 ".
+    {"n that is not read is 0, not any other value", "-5 1", "-1\n", "", 0},
     {"n above the 64-bit range is not stored", "7 4 99999999999999999999", "-1\n", "", 0},
     {"n below the 64-bit range is not stored", "-7 4 -99999999999999999999", "-1\n", "", 0},
     {"n is not a number", "7 4 x", "-1\n", "", 0},
@@ -86,6 +89,8 @@ const Case cases[] = {
     // y / k rounds toward zero for a negative y; the first multiple is still k.
     {"negative y not a multiple of k", "-7 3 9", "10 13 16 \n", "", 0},
     {"y a multiple of k", "6 3 12", "3 6 \n", "", 0},
+    // Taking y <= k as "below the first multiple" would start at 0.
+    {"y equal to k", "4 4 20", "4 8 12 16 \n", "", 0},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.input << '"'; }

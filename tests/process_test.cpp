@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -32,6 +37,58 @@ TEST(WriteFailure, FullDiskIsReported) {
     }
 }
 
+// A sink that takes part of a block and then no more: what fit is kept,
+// exactly, and the failure is reported. A file system of its own is needed
+// for a full disk; without one, a file-size limit stops the writes.
+TEST(WriteFailure, SinkFullPartWayThroughABlock) {
+    const char* small_disk = std::getenv("A_TEST_SMALL_DISK");
+    RunOptions options;
+    std::string path;
+    std::string reason;
+    if (small_disk != nullptr && *small_disk != '\0') {
+        path = std::string(small_disk) + "/a-output";
+        reason = "No space left on device";
+    } else if (target_is_windows()) {
+        GTEST_SKIP() << "Wine reports a file-size limit as an I/O error; A_TEST_SMALL_DISK names no small file system";
+    } else {
+        path = testing::TempDir() + "a-output-size-limited";
+        options.file_size_limit = 100000;  // a block and a half
+        reason = "File too large";
+    }
+    options.output_path = path.c_str();
+    const std::string whole = expected_for(0, 1, 30000).output;  // about 170 KB
+    const Outcome outcome = run_a("0 1 30000", options);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.errors, target_text("a: write error: " + reason + "\n"));
+    EXPECT_EQ(outcome.exit_status, 1);
+    std::ifstream file(path, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    EXPECT_GT(kept.size(), std::size_t{1} << 16);
+    EXPECT_NE(kept.size() % (std::size_t{1} << 16), 0u) << "the sink did not fill part-way through a block";
+    EXPECT_LT(kept.size(), whole.size());
+    EXPECT_TRUE(kept == whole.substr(0, kept.size()));
+}
+
+// Each message leaves in one write, so that it stays one line in a log
+// that other processes write to as well.
+TEST(Errors, EachMessageIsOneWrite) {
+    if (!records_supported()) GTEST_SKIP() << "no SOCK_SEQPACKET sockets here";
+    RunOptions bad_input, bad_step, read_error, write_error;
+    read_error.input_path = "/";
+    write_error.output_closed = true;
+    const std::pair<const char*, RunOptions*> runs[] = {
+        {"x", &bad_input}, {"7 0 20", &bad_step}, {"", &read_error}, {"7 4 20", &write_error}};
+    for (const auto& run : runs) {
+        run.second->errors_as_records = true;
+        const Outcome outcome = run_a(run.first, *run.second);
+        ASSERT_FALSE(outcome.timed_out) << run.first;
+        EXPECT_EQ(outcome.exit_status, 1) << run.first;
+        EXPECT_EQ(outcome.error_writes, 1) << run.first << ": " << outcome.errors;
+        EXPECT_EQ(outcome.errors.rfind("a: ", 0), 0u) << outcome.errors;
+    }
+}
+
 TEST(WriteFailure, ClosedOutputIsReported) {
     RunOptions options;
     options.output_closed = true;
@@ -49,34 +106,40 @@ TEST(WriteFailure, InputErrorsWriteNothingToOutput) {
     EXPECT_EQ(outcome.exit_status, 1);
 }
 
-// The first 100 bytes of the endless output.
-const std::string endless_start =
-    std::string("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 3")
-        .substr(0, 100);
+// The reader leaves after a few bytes, within the first block, and in the
+// middle of the second block, where a write is cut short.
+const std::size_t read_limits[] = {100, 4096, 70000};
+
+// The start of the endless output, longer than any read limit.
+const std::string endless_start = expected_for(0, 1, 20000).output;
 
 TEST(EarlyReader, EndsTheRunThroughSigpipe) {
     if (target_is_windows()) GTEST_SKIP() << "no SIGPIPE on Windows";
-    RunOptions options;
-    options.read_limit = 100;
-    const Outcome outcome = run_a(endless, options);
-    ASSERT_FALSE(outcome.timed_out);
-    EXPECT_EQ(outcome.signal, SIGPIPE);
-    EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(outcome.output, endless_start);
+    for (const std::size_t limit : read_limits) {
+        RunOptions options;
+        options.read_limit = limit;
+        const Outcome outcome = run_a(endless, options);
+        ASSERT_FALSE(outcome.timed_out) << limit;
+        EXPECT_EQ(outcome.signal, SIGPIPE) << limit;
+        EXPECT_EQ(outcome.errors, "") << limit;
+        EXPECT_TRUE(outcome.output == endless_start.substr(0, limit)) << limit;
+    }
 }
 
 // Where no signal ends the run (Windows, or SIGPIPE ignored by the parent),
 // a reader that has gone ends it at once, without a message, but not as a
 // success.
 TEST(EarlyReader, WithoutSigpipeEndsQuietlyAsAFailure) {
-    RunOptions options;
-    options.read_limit = 100;
-    options.ignore_sigpipe = true;
-    const Outcome outcome = run_a(endless, options);
-    ASSERT_FALSE(outcome.timed_out);
-    EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(outcome.exit_status, 1);
-    EXPECT_EQ(outcome.output, endless_start);
+    for (const std::size_t limit : read_limits) {
+        RunOptions options;
+        options.read_limit = limit;
+        options.ignore_sigpipe = true;
+        const Outcome outcome = run_a(endless, options);
+        ASSERT_FALSE(outcome.timed_out) << limit;
+        EXPECT_EQ(outcome.errors, "") << limit;
+        EXPECT_EQ(outcome.exit_status, 1) << limit;
+        EXPECT_TRUE(outcome.output == endless_start.substr(0, limit)) << limit;
+    }
 }
 
 // A full non-blocking pipe answers EAGAIN: the program waits for the

@@ -5,14 +5,33 @@
 
 // How a test runs the program.
 struct RunOptions {
-    // Standard output goes to this file instead of to the test.
+    // Standard input comes from this file (or directory) instead of from
+    // the test; its offset afterwards is in Outcome::input_offset.
+    const char* input_path = nullptr;
+    // Standard input is closed before the program starts.
+    bool input_closed = false;
+    // The program's end of the input pipe does not block.
+    bool input_nonblocking = false;
+    // The input is sent in two pieces, split here, each after this pause.
+    std::size_t input_split = 0;
+    int input_pause_ms = 0;
+    // Standard output goes to this file, created or emptied, instead of to
+    // the test.
     const char* output_path = nullptr;
+    // The largest file the program may write, in bytes; SIGXFSZ is ignored,
+    // so that the write past it fails instead.
+    long long file_size_limit = -1;
+    // Standard error keeps the boundaries of writes: each one arrives as a
+    // record, counted in Outcome::error_writes.
+    bool errors_as_records = false;
     // Standard output is closed before the program starts.
     bool output_closed = false;
     // The test stops reading and closes the pipe after this many bytes.
     std::size_t read_limit = static_cast<std::size_t>(-1);
-    // Keep at most this many bytes of standard output; count the rest.
-    std::size_t keep_limit = static_cast<std::size_t>(-1);
+    // Keep at most this many bytes of standard output; count the rest. The
+    // default is far above any expected output, so that a program writing
+    // without end fails its test instead of filling the machine.
+    std::size_t keep_limit = std::size_t{64} << 20;
     bool ignore_sigpipe = false;
     // The program's end of the output pipe does not block.
     bool output_nonblocking = false;
@@ -25,6 +44,8 @@ struct Outcome {
     std::string output;
     std::size_t output_bytes = 0;  // all bytes read, also those not kept
     std::string errors;
+    int error_writes = 0;  // with errors_as_records
+    long long input_offset = -1;  // with input_path: where the next reader starts
     int exit_status = -1;  // -1 unless the program exited
     int signal = 0;        // the signal that ended it, if one did
     bool timed_out = false;
@@ -36,6 +57,9 @@ bool target_is_windows();
 bool target_is_emulated();  // through a launcher, whose memory and signals are its own
 // The text as the target writes it: on Windows each newline is CR LF.
 std::string target_text(const std::string& text);
+
+// Whether standard error can be made to keep the boundaries of writes.
+bool records_supported();
 
 // Runs the built program with the given standard input.
 Outcome run_a(const std::string& input, const RunOptions& setup = {});

@@ -1,0 +1,114 @@
+// How the input arrives: late and in pieces, from a non-blocking pipe,
+// from a file whose unread rest stays for the next reader, or not at all.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "case_name.h"
+#include "run_a.h"
+
+namespace {
+
+// A file of the running test's own, so that tests can run side by side.
+std::string write_file(const std::string& content) {
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name) c = c == '/' ? '_' : c;
+    const std::string path = testing::TempDir() + "a-input-" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+// "7 4 20" in two pieces split inside "20", the first one late: the
+// program must wait for the rest instead of taking the gap for the end.
+TEST(LateInput, InPiecesIsWaitedFor) {
+    RunOptions options;
+    options.input_pause_ms = 300;
+    options.input_split = 5;
+    const Outcome outcome = run_a("7 4 20", options);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST(LateInput, OnANonBlockingPipeIsWaitedFor) {
+    if (target_is_windows()) GTEST_SKIP() << "no non-blocking pipes on Windows";
+    RunOptions options;
+    options.input_nonblocking = true;
+    options.input_pause_ms = 300;
+    options.input_split = 5;
+    const Outcome outcome = run_a("7 4 20", options);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+
+// A read that fails is an error, whichever value it stops, never the end
+// of the input (which would give "-1" for a lost n).
+TEST(ReadFailure, IsReported) {
+    struct Fault {
+        const char* what;
+        RunOptions options;
+        const char* reason;  // where the target's C library says so
+    };
+    RunOptions directory;
+    directory.input_path = "/";
+    RunOptions closed;
+    closed.input_closed = true;
+    for (const Fault& fault : {Fault{"a directory", directory, "Is a directory"},
+                               Fault{"a closed input", closed, "Bad file descriptor"}}) {
+        const Outcome outcome = run_a("", fault.options);
+        ASSERT_FALSE(outcome.timed_out) << fault.what;
+        EXPECT_EQ(outcome.output, "") << fault.what;
+        EXPECT_EQ(outcome.exit_status, 1) << fault.what;
+        if (target_is_windows()) {
+            // The handle's error, as the emulator maps it.
+            EXPECT_EQ(outcome.errors.rfind("a: read error: ", 0), 0u) << fault.what << ": " << outcome.errors;
+            EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << fault.what;
+        } else {
+            EXPECT_EQ(outcome.errors, std::string("a: read error: ") + fault.reason + "\n") << fault.what;
+        }
+    }
+}
+
+// What the program leaves of a file for the next reader: all that follows
+// the last character it took, as `{ a; cat; } < file` shows.
+struct Rest {
+    const char* why;
+    std::string content;
+    long long offset;  // of the first byte left
+    int exit_status;
+};
+
+const Rest rests[] = {
+    {"the line end after n stays", "7 4 20\nrest\n", 6, 0},
+    {"a rest longer than one read stays", "7 4 20 " + std::string(100000, 'r'), 6, 0},
+    {"the first non-digit of n stays", "7 4 20x", 6, 0},
+    {"a fourth value stays", "7 4 20 99", 6, 0},
+    {"an n that is not a number stays", "7 4 x rest", 4, 0},
+    {"the digits of an out-of-range n are taken", "7 4 99999999999999999999 rest", 24, 0},
+    {"the sign before a non-digit is taken", "7 4 - rest", 5, 0},
+    {"an unreadable y stays", " x 4 20", 1, 1},
+    {"an empty file", "", 0, 1},
+};
+
+void PrintTo(const Rest& r, std::ostream* os) { *os << '"' << r.content.substr(0, 40) << '"'; }
+
+class SeekableInput : public testing::TestWithParam<Rest> {};
+
+TEST_P(SeekableInput, LeavesTheRestForTheNextReader) {
+    const Rest& rest = GetParam();
+    const std::string path = write_file(rest.content);
+    RunOptions options;
+    options.input_path = path.c_str();
+    const Outcome outcome = run_a("", options);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.exit_status, rest.exit_status) << outcome.errors;
+    EXPECT_EQ(outcome.input_offset, rest.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rests, SeekableInput, testing::ValuesIn(rests),
+                         [](const testing::TestParamInfo<Rest>& info) { return case_name(info.index, info.param.why); });
+
+}  // namespace
