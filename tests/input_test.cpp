@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -11,11 +12,10 @@
 
 namespace {
 
-// A file of the running test's own, so that tests can run side by side.
 std::string write_file(const std::string& content) {
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name) c = c == '/' ? '_' : c;
-    const std::string path = testing::TempDir() + "a-input-" + name;
+    const std::string path = scratch_path("input-" + name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
@@ -106,6 +106,7 @@ TEST_P(SeekableInput, LeavesTheRestForTheNextReader) {
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, rest.exit_status) << outcome.errors;
     EXPECT_EQ(outcome.input_offset, rest.offset);
+    std::remove(path.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rests, SeekableInput, testing::ValuesIn(rests),

@@ -46,12 +46,12 @@ TEST(WriteFailure, SinkFullPartWayThroughABlock) {
     std::string path;
     std::string reason;
     if (small_disk != nullptr && *small_disk != '\0') {
-        path = std::string(small_disk) + "/a-output";
+        path = std::string(small_disk) + "/a-output";  // the disk is this run's alone
         reason = "No space left on device";
     } else if (target_is_windows()) {
         GTEST_SKIP() << "Wine reports a file-size limit as an I/O error; A_TEST_SMALL_DISK names no small file system";
     } else {
-        path = testing::TempDir() + "a-output-size-limited";
+        path = scratch_path("output-size-limited");
         options.file_size_limit = 100000;  // a block and a half
         reason = "File too large";
     }

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "target.h"
 
 namespace {
@@ -81,6 +83,10 @@ std::vector<char*> command_line() {
 bool target_is_windows() { return target::windows; }
 
 bool target_is_emulated() { return target::launcher[0] != nullptr; }
+
+std::string scratch_path(const std::string& name) {
+    return testing::TempDir() + "a-" + name + "-" + std::to_string(::getpid());
+}
 
 bool records_supported() {
     int ends[2];

@@ -58,6 +58,10 @@ bool target_is_emulated();  // through a launcher, whose memory and signals are 
 // The text as the target writes it: on Windows each newline is CR LF.
 std::string target_text(const std::string& text);
 
+// A path for a scratch file of this test process's own, so that tests and
+// CI lanes can run side by side.
+std::string scratch_path(const std::string& name);
+
 // Whether standard error can be made to keep the boundaries of writes.
 bool records_supported();
 
