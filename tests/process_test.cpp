@@ -142,12 +142,14 @@ TEST(EarlyReader, WithoutSigpipeEndsQuietlyAsAFailure) {
     }
 }
 
-// A full non-blocking pipe answers EAGAIN: the program waits for the
-// reader instead of calling that a write error.
+// A full non-blocking pipe answers EAGAIN, and a part-full one takes part
+// of a block: the program waits for the reader and sends the rest, instead
+// of calling that a write error or sending a block twice.
 TEST(SlowReader, NonBlockingOutputLosesNothing) {
     if (target_is_windows()) GTEST_SKIP() << "no non-blocking pipes on Windows";
     RunOptions options;
     options.output_nonblocking = true;
+    options.read_chunk = 5000;
     const Outcome outcome = run_a("0 1 300000", options);
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(outcome.exit_status, 0);

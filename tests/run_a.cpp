@@ -176,7 +176,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
             }
         }
         if (from_output >= 0 && watched[1].revents != 0) {
-            std::size_t wanted = sizeof chunk;
+            std::size_t wanted = options.read_chunk < sizeof chunk ? options.read_chunk : sizeof chunk;
             if (options.read_limit - outcome.output_bytes < wanted) wanted = options.read_limit - outcome.output_bytes;
             const ssize_t got = ::read(from_output, chunk, wanted);
             if (got > 0) {

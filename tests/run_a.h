@@ -35,6 +35,9 @@ struct RunOptions {
     bool ignore_sigpipe = false;
     // The program's end of the output pipe does not block.
     bool output_nonblocking = false;
+    // The test reads the output at most this many bytes at a time: a small
+    // size keeps the pipe part full, so that writes into it fall short.
+    std::size_t read_chunk = std::size_t{1} << 16;
     // Generous: only a hang should reach it, even on a slow, busy machine.
     int timeout_seconds = 120;
 };
