@@ -40,7 +40,16 @@ small_blocks_to_pipe() { "$block_writer" "$1" 65536 | cat >/dev/null; }
 
 peak_kib() { /usr/bin/time -f %M "$a" <<<"$1" 2>&1 >/dev/null | tail -n 1; }
 
-echo "executable: $(wc -c <"$a") bytes$(ldd "$a" >/dev/null 2>&1 || echo ", static")"
+# How it is linked, from its program headers (ldd calls a static PIE dynamic).
+link_kind() {
+    local headers
+    headers=$(readelf -hlW "$1")
+    if grep -q INTERP <<<"$headers"; then echo dynamic
+    elif grep -q "Type: *DYN" <<<"$headers"; then echo "static PIE"
+    else echo static
+    fi
+}
+echo "executable: $(wc -c <"$a") bytes, $(link_kind "$a")"
 small_input=$(mktemp)
 trap 'rm -f "$small_input"' EXIT
 echo "7 4 20" >"$small_input"
