@@ -52,8 +52,9 @@ TEST(ReadFailure, IsReported) {
         RunOptions options;
         const char* reason;  // where the target's C library says so
     };
+    const std::string temporary = testing::TempDir();
     RunOptions directory;
-    directory.input_path = "/";
+    directory.input_path = temporary.c_str();
     RunOptions closed;
     closed.input_closed = true;
     for (const Fault& fault : {Fault{"a directory", directory, "Is a directory"},

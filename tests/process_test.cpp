@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include <unistd.h>
 
 #include "expected.h"
 #include "run_a.h"
@@ -21,15 +19,14 @@ namespace {
 // Far more output than any test reads: about 170 exabytes.
 const char* const endless = "0 1 9223372036854775807";
 
-bool have_full_device() { return ::access("/dev/full", W_OK) == 0; }
 
 TEST(WriteFailure, FullDiskIsReported) {
-    if (!have_full_device()) GTEST_SKIP() << "no /dev/full here";
+    if (full_device() == nullptr) GTEST_SKIP() << "no /dev/full here";
     // Both the one-block output and one that fails midway; the timeout tells
     // a hang apart from the error.
     for (const char* input : {"7 4 20", "-1 1 5", endless}) {
         RunOptions options;
-        options.output_path = "/dev/full";
+        options.output_path = full_device();
         const Outcome outcome = run_a(input, options);
         ASSERT_FALSE(outcome.timed_out) << input;
         EXPECT_EQ(outcome.errors, target_text("a: write error: No space left on device\n")) << input;
@@ -75,7 +72,8 @@ TEST(WriteFailure, SinkFullPartWayThroughABlock) {
 TEST(Errors, EachMessageIsOneWrite) {
     if (!records_supported()) GTEST_SKIP() << "no SOCK_SEQPACKET sockets here";
     RunOptions bad_input, bad_step, read_error, write_error;
-    read_error.input_path = "/";
+    const std::string directory = testing::TempDir();
+    read_error.input_path = directory.c_str();
     write_error.output_closed = true;
     const std::pair<const char*, RunOptions*> runs[] = {
         {"x", &bad_input}, {"7 0 20", &bad_step}, {"", &read_error}, {"7 4 20", &write_error}};
@@ -98,9 +96,9 @@ TEST(WriteFailure, ClosedOutputIsReported) {
 }
 
 TEST(WriteFailure, InputErrorsWriteNothingToOutput) {
-    if (!have_full_device()) GTEST_SKIP() << "no /dev/full here";
+    if (full_device() == nullptr) GTEST_SKIP() << "no /dev/full here";
     RunOptions options;
-    options.output_path = "/dev/full";
+    options.output_path = full_device();
     const Outcome outcome = run_a("7 0 20", options);
     EXPECT_EQ(outcome.errors, target_text("a: the step k must be at least 1\n"));
     EXPECT_EQ(outcome.exit_status, 1);
@@ -120,7 +118,7 @@ TEST(EarlyReader, EndsTheRunThroughSigpipe) {
         options.read_limit = limit;
         const Outcome outcome = run_a(endless, options);
         ASSERT_FALSE(outcome.timed_out) << limit;
-        EXPECT_EQ(outcome.signal, SIGPIPE) << limit;
+        EXPECT_TRUE(outcome.ended_by_sigpipe) << limit << ": signal " << outcome.signal;
         EXPECT_EQ(outcome.errors, "") << limit;
         EXPECT_TRUE(outcome.output == endless_start.substr(0, limit)) << limit;
     }

@@ -1,13 +1,248 @@
 #include "run_a.h"
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "target.h"
+
+// The platform part's: an id of this test process.
+std::string process_id();
+
+bool target_is_windows() { return target::windows; }
+
+bool target_is_emulated() { return target::launcher[0] != nullptr; }
+
+std::string target_text(const std::string& text) {
+    if (!target::windows) return text;
+    std::string converted;
+    for (const char c : text) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+std::string scratch_path(const std::string& name) { return testing::TempDir() + "a-" + name + "-" + process_id(); }
+
+// ---- Platform: how a program is started and its streams are served --------
+
+#ifdef _WIN32
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <psapi.h>
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string(what) + ": Windows error " + std::to_string(::GetLastError()));
+}
+
+SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+
+// The tests start one program at a time, so a handle made inheritable for
+// one child reaches no other.
+void keep_from_child(HANDLE handle) { check(::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0) != 0, "SetHandleInformation"); }
+
+void close_handle(HANDLE& handle) {
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    handle = nullptr;
+}
+
+// A pipe that keeps the boundaries of writes: a message-mode named pipe,
+// read here, with the child's end opened for writing.
+void make_record_pipe(HANDLE& read_end, HANDLE& write_end) {
+    static int made = 0;
+    const std::string name = "\\\\.\\pipe\\a-tests-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
+    read_end = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+                                  1, 0, 1 << 16, 0, nullptr);
+    check(read_end != INVALID_HANDLE_VALUE, "CreateNamedPipe");
+    write_end = ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+    check(write_end != INVALID_HANDLE_VALUE, "CreateFile on the pipe");
+    check(::ConnectNamedPipe(read_end, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
+}
+
+// One argument as the C runtime's command-line parser reads it back.
+std::string quoted(const std::string& word) {
+    std::string text = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(2 * backslashes, '\\');
+    return text + "\"";
+}
+
+std::string command_line() {
+    std::string line;
+    for (const char* const* word = target::launcher; *word != nullptr; ++word) line += quoted(*word) + " ";
+    return line + quoted(target::program);
+}
+
+// The test's end of the program's standard input: the pieces, with their
+// pauses, then the end of the input.
+struct Sender {
+    HANDLE to_child;
+    const std::string* input;
+    std::size_t split;
+    DWORD pause_ms;
+};
+
+DWORD WINAPI send_input(void* context) {
+    Sender& sender = *static_cast<Sender*>(context);
+    const std::string& input = *sender.input;
+    const bool split = sender.split > 0 && sender.split < input.size();
+    const std::size_t pieces[][2] = {{0, split ? sender.split : input.size()}, {split ? sender.split : input.size(), input.size()}};
+    for (const auto& piece : pieces) {
+        if (piece[0] == piece[1]) continue;
+        ::Sleep(sender.pause_ms);
+        DWORD sent = 0;
+        if (!::WriteFile(sender.to_child, input.data() + piece[0], static_cast<DWORD>(piece[1] - piece[0]), &sent, nullptr)) break;
+    }
+    close_handle(sender.to_child);
+    return 0;
+}
+
+// The test's end of a pipe from the program, read to its end or a limit.
+struct Receiver {
+    HANDLE from_child;
+    std::string* kept;
+    std::size_t* bytes;
+    int* records;
+    std::size_t read_limit;
+    std::size_t keep_limit;
+    std::size_t chunk_size;
+};
+
+DWORD WINAPI receive_output(void* context) {
+    Receiver& receiver = *static_cast<Receiver*>(context);
+    std::vector<char> chunk(receiver.chunk_size);
+    while (*receiver.bytes < receiver.read_limit) {
+        std::size_t wanted = chunk.size();
+        if (receiver.read_limit - *receiver.bytes < wanted) wanted = receiver.read_limit - *receiver.bytes;
+        DWORD got = 0;
+        if (!::ReadFile(receiver.from_child, chunk.data(), static_cast<DWORD>(wanted), &got, nullptr) || got == 0) break;
+        const std::size_t room = receiver.keep_limit - receiver.kept->size();
+        receiver.kept->append(chunk.data(), got < room ? got : room);
+        *receiver.bytes += got;
+        ++*receiver.records;
+    }
+    // Closed at the limit, as a reader that leaves early closes it.
+    close_handle(receiver.from_child);
+    return 0;
+}
+
+}  // namespace
+
+std::string process_id() { return std::to_string(::GetCurrentProcessId()); }
+
+const char* full_device() { return nullptr; }
+
+bool records_supported() { return true; }
+
+Outcome run_a(const std::string& input, const RunOptions& options) {
+    HANDLE input_read = nullptr, input_write = nullptr, output_read = nullptr, output_write = nullptr;
+    HANDLE errors_read = nullptr, errors_write = nullptr, input_file = nullptr, output_file = nullptr;
+    check(::CreatePipe(&input_read, &input_write, &inheritable, 0) != 0, "CreatePipe");
+    check(::CreatePipe(&output_read, &output_write, &inheritable, 0) != 0, "CreatePipe");
+    if (options.errors_as_records) {
+        make_record_pipe(errors_read, errors_write);
+    } else {
+        check(::CreatePipe(&errors_read, &errors_write, &inheritable, 0) != 0, "CreatePipe");
+    }
+    for (HANDLE own_end : {input_write, output_read, errors_read}) keep_from_child(own_end);
+    if (options.input_path != nullptr) {
+        // Directories open only with backup semantics.
+        input_file = ::CreateFileA(options.input_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   &inheritable, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        check(input_file != INVALID_HANDLE_VALUE, options.input_path);
+    }
+    if (options.output_path != nullptr) {
+        output_file = ::CreateFileA(options.output_path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        check(output_file != INVALID_HANDLE_VALUE, options.output_path);
+    }
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    // A closed stream is a missing handle.
+    startup.hStdInput = options.input_closed ? nullptr : input_file != nullptr ? input_file : input_read;
+    startup.hStdOutput = options.output_closed ? nullptr : output_file != nullptr ? output_file : output_write;
+    startup.hStdError = errors_write;
+    std::string line = command_line();
+    PROCESS_INFORMATION process{};
+    check(::CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0,
+          "CreateProcess");
+    close_handle(process.hThread);
+    close_handle(input_read);
+    close_handle(output_write);
+    close_handle(errors_write);
+    close_handle(output_file);
+
+    Outcome outcome;
+    std::size_t error_bytes = 0;
+    int output_records = 0;
+    Sender sender{input_write, &input, options.input_split, static_cast<DWORD>(options.input_pause_ms)};
+    if (input.empty() || input_file != nullptr) close_handle(sender.to_child);
+    Receiver output{output_read, &outcome.output, &outcome.output_bytes, &output_records,
+                    options.read_limit, options.keep_limit, options.read_chunk < (1u << 16) ? options.read_chunk : 1u << 16};
+    Receiver errors{errors_read, &outcome.errors, &error_bytes, &outcome.error_writes,
+                    static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), 1 << 16};
+    // The three streams are served side by side, so that no full pipe can
+    // stop the program while the test waits on another.
+    HANDLE threads[3] = {::CreateThread(nullptr, 0, receive_output, &output, 0, nullptr),
+                         ::CreateThread(nullptr, 0, receive_output, &errors, 0, nullptr),
+                         sender.to_child != nullptr ? ::CreateThread(nullptr, 0, send_input, &sender, 0, nullptr) : nullptr};
+    const DWORD thread_count = threads[2] != nullptr ? 3 : 2;
+    for (DWORD i = 0; i < thread_count; ++i) check(threads[i] != nullptr, "CreateThread");
+
+    if (::WaitForSingleObject(process.hProcess, static_cast<DWORD>(options.timeout_seconds) * 1000) == WAIT_TIMEOUT) {
+        outcome.timed_out = true;
+        ::TerminateProcess(process.hProcess, 255);
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    ::WaitForMultipleObjects(thread_count, threads, TRUE, INFINITE);
+    for (DWORD i = 0; i < thread_count; ++i) close_handle(threads[i]);
+
+    DWORD code = 0;
+    check(::GetExitCodeProcess(process.hProcess, &code) != 0, "GetExitCodeProcess");
+    if (!outcome.timed_out) outcome.exit_status = static_cast<int>(code);
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (::GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
+        outcome.peak_kib = static_cast<long>(memory.PeakWorkingSetSize / 1024);
+    }
+    close_handle(process.hProcess);
+    if (input_file != nullptr) {
+        LARGE_INTEGER position{};
+        const LARGE_INTEGER zero{};
+        if (::SetFilePointerEx(input_file, zero, &position, FILE_CURRENT)) outcome.input_offset = position.QuadPart;
+        close_handle(input_file);
+    }
+    return outcome;
+}
+
+#else
+
+#include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,10 +250,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include "target.h"
 
 namespace {
 
@@ -80,13 +311,9 @@ std::vector<char*> command_line() {
 
 }  // namespace
 
-bool target_is_windows() { return target::windows; }
+std::string process_id() { return std::to_string(::getpid()); }
 
-bool target_is_emulated() { return target::launcher[0] != nullptr; }
-
-std::string scratch_path(const std::string& name) {
-    return testing::TempDir() + "a-" + name + "-" + std::to_string(::getpid());
-}
+const char* full_device() { return ::access("/dev/full", W_OK) == 0 ? "/dev/full" : nullptr; }
 
 bool records_supported() {
     int ends[2];
@@ -94,16 +321,6 @@ bool records_supported() {
     ::close(ends[0]);
     ::close(ends[1]);
     return true;
-}
-
-std::string target_text(const std::string& text) {
-    if (!target::windows) return text;
-    std::string converted;
-    for (const char c : text) {
-        if (c == '\n') converted += '\r';
-        converted += c;
-    }
-    return converted;
 }
 
 Outcome run_a(const std::string& input, const RunOptions& options) {
@@ -218,6 +435,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     }
     if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    outcome.ended_by_sigpipe = outcome.signal == SIGPIPE;
 #ifdef __APPLE__
     outcome.peak_kib = usage.ru_maxrss / 1024;  // bytes there, KiB elsewhere
 #else
@@ -225,3 +443,5 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
 #endif
     return outcome;
 }
+
+#endif

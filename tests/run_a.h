@@ -51,6 +51,7 @@ struct Outcome {
     long long input_offset = -1;  // with input_path: where the next reader starts
     int exit_status = -1;  // -1 unless the program exited
     int signal = 0;        // the signal that ended it, if one did
+    bool ended_by_sigpipe = false;
     bool timed_out = false;
     long peak_kib = 0;  // peak resident memory
 };
@@ -64,6 +65,9 @@ std::string target_text(const std::string& text);
 // A path for a scratch file of this test process's own, so that tests and
 // CI lanes can run side by side.
 std::string scratch_path(const std::string& name);
+
+// A device on which every write fails for want of space, or nullptr.
+const char* full_device();
 
 // Whether standard error can be made to keep the boundaries of writes.
 bool records_supported();
