@@ -87,8 +87,9 @@ void give_back(std::size_t unread) {
 
 Sent send_to(HANDLE handle, const char* data, std::size_t size) {
     while (size > 0) {
+        const DWORD asked = size < (DWORD{1} << 30) ? static_cast<DWORD>(size) : DWORD{1} << 30;
         DWORD written = 0;
-        if (!::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) {
+        if (!::WriteFile(handle, data, asked, &written, nullptr)) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED) {
                 return Sent::reader_gone;

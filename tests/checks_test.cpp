@@ -17,8 +17,6 @@ namespace {
 constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
 
-__extension__ typedef __int128 wide;
-
 struct Input {
     std::int64_t y, k, n;
 };
@@ -145,9 +143,12 @@ TEST_P(Random, MatchesIndependentComputation) {
     };
     // Keeps k so large that at most about max_values values are written.
     auto bounded_step = [&](std::int64_t y, std::int64_t n, std::int64_t max_values) {
-        const wide span = static_cast<wide>(n) - (y > 0 ? y : 0);
-        const wide least = span / max_values + 1;
-        return least >= highest ? highest : between(static_cast<std::int64_t>(least), highest);
+        const std::int64_t low = y > 0 ? y : 0;
+        if (n <= low) return between(1, highest);  // nothing to write whatever the step
+        const std::uint64_t span = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(low);
+        const std::uint64_t least = span / static_cast<std::uint64_t>(max_values) + 1;
+        return least >= static_cast<std::uint64_t>(highest) ? highest
+                                                             : between(static_cast<std::int64_t>(least), highest);
     };
     for (int round = 0; round < 500; ++round) {
         Input in{};

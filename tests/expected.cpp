@@ -1,21 +1,17 @@
 #include "expected.h"
 
-#include <algorithm>
-
 #include "run_a.h"
 
 namespace {
 
-__extension__ typedef __int128 wide;
-__extension__ typedef unsigned __int128 wide_unsigned;
-
-wide floor_div(wide a, wide b) {
-    wide quotient = a / b;
-    if (a % b != 0 && ((a < 0) != (b < 0))) --quotient;
+// The largest i with k·i ≤ a, for k ≥ 1: a / k rounded down, not toward 0.
+std::int64_t floor_div(std::int64_t a, std::int64_t k) {
+    std::int64_t quotient = a / k;
+    if (a % k != 0 && a < 0) --quotient;
     return quotient;
 }
 
-std::string decimal(wide_unsigned value) {
+std::string decimal(std::uint64_t value) {
     std::string reversed;
     do {
         reversed += static_cast<char>('0' + static_cast<int>(value % 10));
@@ -26,22 +22,38 @@ std::string decimal(wide_unsigned value) {
 
 bool step_rejected(std::int64_t k, std::int64_t n) { return k <= n && k < 1; }
 
+// The multipliers i of the values: first … last, empty when first > last.
+// Needs 1 ≤ k ≤ n.
+struct Multipliers {
+    std::int64_t first, last;
+};
+
+Multipliers multipliers(std::int64_t y, std::int64_t k, std::int64_t n) {
+    const std::int64_t last = floor_div(n, k);
+    const std::int64_t below = floor_div(y, k);  // the last multiplier not above y
+    if (below >= last) return {1, 0};           // also keeps below + 1 from overflowing
+    return {below < 1 ? 1 : below + 1, last};
+}
+
 }  // namespace
 
 std::uint64_t expected_count(std::int64_t y, std::int64_t k, std::int64_t n) {
     if (k > n || step_rejected(k, n)) return 0;
-    const wide first = std::max<wide>(1, floor_div(y, k) + 1);
-    const wide last = floor_div(n, k);
-    return last < first ? 0 : static_cast<std::uint64_t>(last - first + 1);
+    const Multipliers i = multipliers(y, k, n);
+    return i.first > i.last ? 0 : static_cast<std::uint64_t>(i.last) - static_cast<std::uint64_t>(i.first) + 1;
 }
 
 Expected expected_for(std::int64_t y, std::int64_t k, std::int64_t n) {
     if (step_rejected(k, n)) return {"", target_text("a: the step k must be at least 1\n"), 1};
     if (expected_count(y, k, n) == 0) return {target_text("-1\n"), "", 0};
+    const Multipliers i = multipliers(y, k, n);
     std::string line;
-    for (wide i = std::max<wide>(1, floor_div(y, k) + 1); wide{k} * i <= n; ++i) {
-        line += decimal(static_cast<wide_unsigned>(wide{k} * i - y));
+    for (std::int64_t at = i.first;; ++at) {
+        // k·at ≤ n fits; the difference lies in 1 … 2^64 − 1, so taken
+        // modulo 2^64 it is exact.
+        line += decimal(static_cast<std::uint64_t>(k * at) - static_cast<std::uint64_t>(y));
         line += ' ';
+        if (at == i.last) break;  // at + 1 may not fit
     }
     return {target_text(line + '\n'), "", 0};
 }

@@ -5,7 +5,7 @@
 
 // The program's exact standard output, standard error and exit status for
 // an input of three readable values, worked out independently of it: each
-// multiple is taken anew in 128-bit arithmetic and turned into digits one by
+// multiple is taken anew from its multiplier and turned into digits one by
 // one.
 struct Expected {
     std::string output;
