@@ -95,13 +95,23 @@ TEST(WriteFailure, ClosedOutputIsReported) {
     EXPECT_EQ(outcome.exit_status, 1);
 }
 
-TEST(WriteFailure, InputErrorsWriteNothingToOutput) {
-    if (full_device() == nullptr) GTEST_SKIP() << "no /dev/full here";
+// An input error leaves the output as it was: nothing, not even "-1".
+TEST(InputFailure, WritesNothingToOutput) {
+    const std::string path = scratch_path("output-of-input-error");
+    const std::string directory = testing::TempDir();
     RunOptions options;
-    options.output_path = full_device();
-    const Outcome outcome = run_a("7 0 20", options);
-    EXPECT_EQ(outcome.errors, target_text("a: the step k must be at least 1\n"));
-    EXPECT_EQ(outcome.exit_status, 1);
+    options.output_path = path.c_str();
+    RunOptions read_error = options;
+    read_error.input_path = directory.c_str();
+    const std::pair<const char*, RunOptions*> runs[] = {{"x", &options}, {"7 0 20", &options}, {"", &read_error}};
+    for (const auto& run : runs) {
+        const Outcome outcome = run_a(run.first, *run.second);
+        EXPECT_EQ(outcome.exit_status, 1) << run.first;
+        EXPECT_NE(outcome.errors, "") << run.first;
+        std::ifstream file(path, std::ios::binary);
+        EXPECT_EQ(file.peek(), std::ifstream::traits_type::eof()) << run.first;
+    }
+    std::remove(path.c_str());
 }
 
 // The reader leaves after a few bytes, within the first block, and in the
