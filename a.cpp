@@ -306,6 +306,20 @@ Progression progression() {
 
 constexpr std::uint32_t group = 10000;
 
+// The writer's speed must not hang on the optimisation level: a packager's
+// -O2 build left these loops rolled and these helpers called, and took 2.3
+// times as long for 20-digit values. So the code asks for both.
+#if defined(__GNUC__)  // GCC and clang
+#define UNROLLED _Pragma("GCC unroll 8")
+#define ALWAYS_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define UNROLLED
+#define ALWAYS_INLINE __forceinline
+#else
+#define UNROLLED
+#define ALWAYS_INLINE inline
+#endif
+
 struct DigitTable {
     // Four digits per entry, zero-padded; four spare bytes so that the
     // unpadded read of the last entry stays inside.
@@ -325,19 +339,19 @@ constexpr DigitTable make_digit_table() {
 
 constexpr DigitTable digits = make_digit_table();
 
-inline unsigned digit_count(std::uint32_t i) {  // i < 10^4
+ALWAYS_INLINE unsigned digit_count(std::uint32_t i) {  // i < 10^4
     return 1 + (i >= 10) + (i >= 100) + (i >= 1000);
 }
 
 // Writes i < 10^4 with leading zeros (four bytes).
-inline char* put_padded(char* out, std::uint32_t i) {
+ALWAYS_INLINE char* put_padded(char* out, std::uint32_t i) {
     std::memcpy(out, digits.text + 4 * i, 4);
     return out + 4;
 }
 
 // Writes i < 10^4 without leading zeros. Stores four bytes: the ones past
 // the digits are overwritten by what follows.
-inline char* put_unpadded(char* out, std::uint32_t i) {
+ALWAYS_INLINE char* put_unpadded(char* out, std::uint32_t i) {
     const unsigned length = digit_count(i);
     std::memcpy(out, digits.text + 4 * i + 4 - length, 4);
     return out + length;
@@ -422,6 +436,7 @@ std::uint64_t count_below(const Progression& p, std::uint64_t done, std::uint64_
 // Splits a number into its lowest `groups` groups, the highest first.
 template <int groups>
 void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
+    UNROLLED
     for (int i = groups - 1; i >= 0; --i) {
         parts[i] = static_cast<std::uint32_t>(number % group);
         number /= group;
@@ -429,7 +444,7 @@ void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
 }
 
 // Marks a branch that is seldom taken, where the compiler can be told so.
-inline bool rarely(bool condition) {
+ALWAYS_INLINE bool rarely(bool condition) {
 #ifdef __has_builtin
 #if __has_builtin(__builtin_expect_with_probability)
     return __builtin_expect_with_probability(condition, 0, 0.9);
@@ -443,8 +458,9 @@ inline bool rarely(bool condition) {
 // the carry test off the chain from one value to the next (step 1: 113
 // against 150 ms for 10^8 values).
 template <int groups>
-inline bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups]) {
+ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups]) {
     bool carry = false;
+    UNROLLED
     for (int i = groups - 1; i >= 0; --i) {
         value[i] += step[i] + carry;
         carry = false;
@@ -472,6 +488,7 @@ void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t cou
         char* cursor = out;
         for (; run > 0; --run) {
             cursor = put_unpadded(cursor, value[0]);
+            UNROLLED
             for (int i = 1; i < groups; ++i) cursor = put_padded(cursor, value[i]);
             *cursor++ = ' ';
             advance(value, step);
@@ -493,19 +510,25 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
     std::uint64_t leading = first;
     for (int i = 0; i < low_groups; ++i) leading /= group;
     format_kept(leading);
-    auto kept_length = static_cast<std::size_t>(kept_end - kept_begin);
+    // A local copy of kept_begin: the digits' stores may alias the global,
+    // so -O2, which has no partial redundancy elimination, reloaded it for
+    // every value (1.15 times the time of -O3 for step 1).
+    const char* kept = kept_begin;
+    auto kept_length = static_cast<std::size_t>(kept_end - kept);
     while (count > 0) {
         std::uint64_t run = room(count);
         count -= run;
         char* cursor = out;
         for (; run > 0; --run) {
-            std::memcpy(cursor, kept_begin, kept_copy);
+            std::memcpy(cursor, kept, kept_copy);
             cursor += kept_length;
+            UNROLLED
             for (int i = 0; i < low_groups; ++i) cursor = put_padded(cursor, value[i]);
             *cursor++ = ' ';
             if (advance(value, step)) {
                 increment_kept();
-                kept_length = static_cast<std::size_t>(kept_end - kept_begin);
+                kept = kept_begin;
+                kept_length = static_cast<std::size_t>(kept_end - kept);
             }
         }
         out = cursor;
