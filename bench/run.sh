@@ -5,6 +5,9 @@
 # `a` writes, are timed too: that ratio shows what the formatting costs.
 # Start-up is timed first: "7 4 20" in turn with `seq 1` and `/bin/true`,
 # STARTUP_RUNS times (default 300), each started directly, not by a shell.
+# Then each workload is also timed with a packager's builds beside the
+# default one: plain -O2, and Debian's dpkg-buildflags (hardening included),
+# both with CMAKE_BUILD_TYPE=None as distributions build.
 # Usage: bench/run.sh [RUNS [STARTUP_RUNS]]
 set -euo pipefail
 
@@ -15,6 +18,17 @@ build="$root/build-bench"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" >/dev/null
+# The packagers' builds.
+cmake -S "$root" -B "$build-O2" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O2 -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build-O2" >/dev/null
+packager_builds=(O2)
+if command -v dpkg-buildflags >/dev/null; then
+    cmake -S "$root" -B "$build-dpkg" -DCMAKE_BUILD_TYPE=None \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$build-dpkg" >/dev/null
+    packager_builds+=(dpkg)
+fi
 c++ -O2 -o "$build/block_writer" "$root/bench/block_writer.cpp"
 c++ -O2 -o "$build/startup" "$root/bench/startup.cpp"
 a="$build/a"
@@ -66,6 +80,7 @@ workloads=(
     "0 1 100000000|1 1 100000000"
     "0 7 700000000|7 7 700000000"
     "0 1000003 10000030000000|1000003 1000003 10000030000000"
+    "-9223372036854775808 100000000007 9223372036854775807|9223372136854775815 100000000007 18446744037500411848"
 )
 
 for workload in "${workloads[@]}"; do
@@ -76,14 +91,25 @@ for workload in "${workloads[@]}"; do
         echo "'$input': output differs from seq's" >&2
         exit 1
     fi
+    for packager in "${packager_builds[@]}"; do
+        if ! cmp -s <("$a" <<<"$input") <("$build-$packager/a" <<<"$input"); then
+            echo "'$input': the $packager build's output differs" >&2
+            exit 1
+        fi
+    done
     bytes=$("$a" <<<"$input" | wc -c)
     a_null=() seq_null=() a_pipe=() blocks_pipe=() small_blocks_pipe=()
+    declare -A packager_null=() packager_pipe=()
     for ((run = 0; run < runs; run++)); do
         a_null+=("$(milliseconds a_to_null "$input")")
         seq_null+=("$(milliseconds seq_to_null "$seq_arguments")")
         a_pipe+=("$(milliseconds a_to_pipe "$input")")
         blocks_pipe+=("$(milliseconds blocks_to_pipe "$bytes")")
         small_blocks_pipe+=("$(milliseconds small_blocks_to_pipe "$bytes")")
+        for packager in "${packager_builds[@]}"; do
+            packager_null[$packager]+=" $(a="$build-$packager/a" milliseconds a_to_null "$input")"
+            packager_pipe[$packager]+=" $(a="$build-$packager/a" milliseconds a_to_pipe "$input")"
+        done
     done
     a_null_median=$(printf '%s\n' "${a_null[@]}" | median)
     seq_null_median=$(printf '%s\n' "${seq_null[@]}" | median)
@@ -94,4 +120,10 @@ for workload in "${workloads[@]}"; do
     echo "  /dev/null: a $a_null_median, seq $seq_null_median, ratio $(ratio "$a_null_median" "$seq_null_median")"
     echo "  pipe:      a $a_pipe_median, 128 KiB blocks $blocks_pipe_median, ratio $(ratio "$a_pipe_median" "$blocks_pipe_median")"
     echo "             64 KiB blocks $small_blocks_pipe_median, ratio $(ratio "$a_pipe_median" "$small_blocks_pipe_median")"
+    for packager in "${packager_builds[@]}"; do
+        null_median=$(printf '%s\n' ${packager_null[$packager]} | median)
+        pipe_median=$(printf '%s\n' ${packager_pipe[$packager]} | median)
+        printf '  %-5s build: /dev/null %s, ratio %s; pipe %s, ratio %s (over the default build)\n' "$packager" \
+            "$null_median" "$(ratio "$null_median" "$a_null_median")" "$pipe_median" "$(ratio "$pipe_median" "$a_pipe_median")"
+    done
 done
