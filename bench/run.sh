@@ -46,8 +46,16 @@ milliseconds() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
-a_to_null() { "$a" <<<"$1" >/dev/null; }
-seq_to_null() { seq -s ' ' $1 >/dev/null; }
+# Runs to /dev/null are one process each: pinned to one core where taskset
+# is at hand, since migrations on this shared machine moved the same
+# executable's time by 10 to 20% from one run to the next.
+pin=()
+if command -v taskset >/dev/null; then
+    # The last core this script may use: "…: 0-3,8" gives 8.
+    pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')")
+fi
+a_to_null() { "${pin[@]}" "$a" <<<"$1" >/dev/null; }
+seq_to_null() { "${pin[@]}" seq -s ' ' $1 >/dev/null; }
 a_to_pipe() { "$a" <<<"$1" | cat >/dev/null; }
 blocks_to_pipe() { "$block_writer" "$1" | cat >/dev/null; }
 small_blocks_to_pipe() { "$block_writer" "$1" 65536 | cat >/dev/null; }
@@ -71,7 +79,7 @@ echo "start-up, '7 4 20': medians of $startup_runs runs in turn; ratio: a's time
 "$build/startup" "$startup_runs" "$small_input" "$a" -- "$(type -P seq)" 1 -- "$(type -P true)"
 echo
 
-echo "runs per measurement: $runs (medians in ms)"
+echo "runs per measurement: $runs (medians in ms)${pin[*]:+; to /dev/null under ${pin[*]}}"
 echo "peak memory for '7 4 20': $(peak_kib "7 4 20") KiB"
 echo
 
