@@ -22,8 +22,9 @@ std::string write_file(const std::string& content) {
 
 // "7 4 20" in two pieces split inside "20", the first one late: the
 // program must wait for the rest instead of taking the gap for the end.
-TEST(LateInput, InPiecesIsWaitedFor) {
+void expect_late_input_waited_for(bool nonblocking) {
     RunOptions options;
+    options.input_nonblocking = nonblocking;
     options.input_pause_ms = 300;
     options.input_split = 5;
     const Outcome outcome = run_a("7 4 20", options);
@@ -32,16 +33,11 @@ TEST(LateInput, InPiecesIsWaitedFor) {
     EXPECT_EQ(outcome.exit_status, 0);
 }
 
+TEST(LateInput, InPiecesIsWaitedFor) { expect_late_input_waited_for(false); }
+
 TEST(LateInput, OnANonBlockingPipeIsWaitedFor) {
     if (target_is_windows()) GTEST_SKIP() << "no non-blocking pipes on Windows";
-    RunOptions options;
-    options.input_nonblocking = true;
-    options.input_pause_ms = 300;
-    options.input_split = 5;
-    const Outcome outcome = run_a("7 4 20", options);
-    EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
-    EXPECT_EQ(outcome.exit_status, 0);
+    expect_late_input_waited_for(true);
 }
 
 // A read that fails is an error, whichever value it stops, never the end
