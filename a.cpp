@@ -38,9 +38,9 @@ enum class Sent { all, reader_gone, failed };  // failed: errno tells why
 // here instead, so that each block leaves in one call, unscanned.
 constexpr char line_end[] = "\r\n";
 
-// Text-mode input ends at Ctrl-Z. The bytes are read raw otherwise: a CR
-// is a blank either way, and raw counts make the give-back exact.
-constexpr int end_of_text = 0x1A;
+// The input is read raw: a CR is a blank either way, raw counts make the
+// give-back exact, and a Ctrl-Z, where text mode would end the input, is
+// neither a blank nor part of a number, so reading stops there all the same.
 
 // The handles, not the C runtime's descriptors: the runtime would map
 // errors its own way (Wine's gives EINVAL for a short write), and an
@@ -113,8 +113,6 @@ bool close_output() { return true; }
 #else
 
 constexpr char line_end[] = "\n";
-
-constexpr int end_of_text = -1;  // none: only the end of the file ends the input
 
 // Waits on a descriptor left non-blocking by whoever opened it.
 void wait_for(int descriptor, short event) {
@@ -213,7 +211,8 @@ std::size_t input_at = 0;
 std::size_t input_end = 0;
 bool input_ended = false;
 
-// The next byte, not yet taken; -1 at the end of the input.
+// The next byte, not yet taken; -1 at the end of the input. Once the end
+// has been seen nothing more is read: a terminal gives more after Ctrl-D.
 int peek() {
     if (input_ended) return -1;
     if (input_at == input_end) {
@@ -226,9 +225,7 @@ int peek() {
             return -1;
         }
     }
-    const int c = static_cast<unsigned char>(input[input_at]);
-    if (c == end_of_text) input_ended = true;
-    return input_ended ? -1 : c;
+    return static_cast<unsigned char>(input[input_at]);
 }
 
 bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // \t \n \v \f \r
@@ -321,9 +318,9 @@ constexpr std::uint32_t group = 10000;
 #endif
 
 struct DigitTable {
-    // Four digits per entry, zero-padded; four spare bytes so that the
-    // unpadded read of the last entry stays inside.
-    char text[4 * group + 4];
+    // Four digits per entry, zero-padded. An unpadded read ends where its
+    // entry ends, so no read goes past the last entry.
+    char text[4 * group];
 };
 
 constexpr DigitTable make_digit_table() {

@@ -44,6 +44,9 @@ const Case cases[] = {
     {"n that is not read is 0, not any other value", "-5 1", "-1\n", "", 0},
     {"n above the 64-bit range is not stored", "7 4 99999999999999999999", "-1\n", "", 0},
     {"n below the 64-bit range is not stored", "-7 4 -99999999999999999999", "-1\n", "", 0},
+    // Taken modulo 2^64, this n would be 5.
+    {"n past 2^64 is not stored, not wrapped", "0 1 18446744073709551621", "-1\n", "", 0},
+    {"n one past the top", "0 1 9223372036854775808", "-1\n", "", 0},
     {"n is not a number", "7 4 x", "-1\n", "", 0},
     {"n is a bare sign", "7 4 -", "-1\n", "", 0},
 
@@ -56,6 +59,10 @@ const Case cases[] = {
     {"no base prefix", "0x10 4 5", "", bad_input, 1},
     {"y above the 64-bit range", "9223372036854775808 1 5", "", bad_input, 1},
     {"k above the 64-bit range", "0 9223372036854775808 5", "", bad_input, 1},
+    {"y one below the bottom", "-9223372036854775809 1 5", "", bad_input, 1},
+    // Taken modulo 2^64, these would be 1553255926290448384 and 1.
+    {"y that would wrap to a small number", "20000000000000000000 1 5", "", bad_input, 1},
+    {"k that would wrap to 1", "0 18446744073709551617 5", "", bad_input, 1},
     {"a sign followed by no digit", "+ 7 4 20", "", bad_input, 1},
     {"two signs", "--7 4 20", "", bad_input, 1},
 

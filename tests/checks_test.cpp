@@ -30,7 +30,11 @@ std::string text_of(const Input& in) {
 bool matches(const Input& in) {
     const Expected expected = expected_for(in.y, in.k, in.n);
     const Outcome outcome = run_a(text_of(in));
-    const bool same = !outcome.timed_out && outcome.output == expected.output && outcome.errors == expected.errors &&
+    if (outcome.timed_out) {
+        ADD_FAILURE() << "input " << text_of(in) << "timed out: no end within the harness's limit (a hang)";
+        return false;
+    }
+    const bool same = outcome.output == expected.output && outcome.errors == expected.errors &&
                       outcome.exit_status == expected.exit_status;
     if (!same) {
         std::size_t at = 0;
@@ -40,8 +44,7 @@ bool matches(const Input& in) {
         const std::size_t from = at < 40 ? 0 : at - 40;
         ADD_FAILURE() << "input " << text_of(in) << "first difference at byte " << at << "\n  got:      "
                       << outcome.output.substr(from, 80) << "\n  expected: " << expected.output.substr(from, 80)
-                      << "\n  errors: " << outcome.errors << "  exit status " << outcome.exit_status
-                      << (outcome.timed_out ? " (timed out)" : "");
+                      << "\n  errors: " << outcome.errors << "  exit status " << outcome.exit_status;
     }
     return same;
 }
@@ -63,6 +66,11 @@ const Stress stresses[] = {
     {"a step that lands exactly on 10^4", values_from(9998, 2, 10)},
     {"a carry through every kept digit", values_from(999999999990, 1, 30)},
     {"the kept text grows past 12 digits at 10^16", values_from(9999999999999990, 1, 30)},
+    // The digits above the low groups exactly a power of 10^4 (10^4, 10^4
+    // and 10^12): the kept text begins with a whole group of its own.
+    {"the first value exactly 10^8, one low group", values_from(100000000, 1, 30)},
+    {"the first value exactly 10^12, two low groups", values_from(1000000000000, 3000, 30)},
+    {"the first value exactly 10^16, one low group", values_from(10000000000000000, 1, 30)},
     {"step 999, the largest with one low group", values_from(1, 999, 30000)},
     {"step 1000, the smallest with two low groups", values_from(1, 1000, 30000)},
     {"step 9999, a carry between low groups at nearly every value", values_from(9999, 9999, 30000)},

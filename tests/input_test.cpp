@@ -20,24 +20,74 @@ std::string write_file(const std::string& content) {
     return path;
 }
 
-// "7 4 20" in two pieces split inside "20", the first one late: the
-// program must wait for the rest instead of taking the gap for the end.
+// "7 4 20" in two pieces split inside "20", each late, from a producer
+// that keeps the pipe open until it has the answer, as a co-process does:
+// the program must wait for the rest instead of taking the gap for the end,
+// answer once the input is complete, not when the writer closes, and wait
+// without spending the processor.
 void expect_late_input_waited_for(bool nonblocking) {
     RunOptions options;
     options.input_nonblocking = nonblocking;
-    options.input_pause_ms = 300;
+    options.input_held_open = true;
+    const Outcome prompt = run_a("7 4 20\n", options);
+    options.input_pause_ms = 1500;
     options.input_split = 5;
-    const Outcome outcome = run_a("7 4 20", options);
-    EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
-    EXPECT_EQ(outcome.exit_status, 0);
+    const Outcome outcome = run_a("7 4 20\n", options);
+    for (const Outcome* run : {&prompt, &outcome}) {
+        ASSERT_FALSE(run->timed_out) << "no answer before the input was closed";
+        EXPECT_EQ(run->errors, "");
+        EXPECT_EQ(run->output, target_text("1 5 9 13 \n"));
+        EXPECT_EQ(run->exit_status, 0);
+    }
+    // Three seconds of waiting; a loop that polls takes them all, or as
+    // much of them as a busy machine gives it.
+    EXPECT_LT(outcome.cpu_ms - prompt.cpu_ms, 300) << "processor time while waiting, in ms";
 }
 
 TEST(LateInput, InPiecesIsWaitedFor) { expect_late_input_waited_for(false); }
 
 TEST(LateInput, OnANonBlockingPipeIsWaitedFor) {
-    if (target_is_windows()) GTEST_SKIP() << "no non-blocking pipes on Windows";
+    if (!nonblocking_input_supported()) GTEST_SKIP() << "no non-blocking pipes on Windows";
     expect_late_input_waited_for(true);
+}
+
+// Typed at a terminal, which stays open: a line is answered once it is
+// complete, and after Ctrl-D at the start of a line (the end of the input)
+// nothing more is read, though more is typed.
+TEST(TerminalInput, IsAnsweredAndEndsAtCtrlD) {
+    if (!terminal_supported()) GTEST_SKIP() << "no pseudo-terminals for a Windows program";
+    struct Typed {
+        const char* keys;
+        const char* output;
+    } const rows[] = {
+        {"7 4 20\n", "1 5 9 13 \n"},
+        {"7 4 20\x04\x04", "1 5 9 13 \n"},  // the first Ctrl-D sends the line, the second ends the input
+        {"7 4\x04\x04" "20\n", "-1\n"},  // n is read after the end: it stays 0
+    };
+    for (const Typed& typed : rows) {
+        RunOptions options;
+        options.input_from_terminal = true;
+        options.timeout_seconds = 120;  // waits for input that will not come
+        const Outcome outcome = run_a(typed.keys, options);
+        ASSERT_FALSE(outcome.timed_out) << typed.keys;
+        EXPECT_EQ(outcome.errors, "") << typed.keys;
+        EXPECT_EQ(outcome.output, typed.output) << typed.keys;
+        EXPECT_EQ(outcome.exit_status, 0) << typed.keys;
+    }
+}
+
+// A read blocked on a socket with a receive timeout fails with EINTR when
+// the program is stopped and continued (Ctrl-Z, then fg); the read is
+// retried, not reported.
+TEST(InterruptedRead, IsRetried) {
+    if (!interrupt_supported()) GTEST_SKIP() << "only Linux fails a blocked socket read on a stop";
+    RunOptions options;
+    options.interrupt = RunOptions::Interrupt::reading;
+    const Outcome outcome = run_a("7 4 20\n", options);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.output, "1 5 9 13 \n");
+    EXPECT_EQ(outcome.exit_status, 0);
 }
 
 // A read that fails is an error, whichever value it stops, never the end
@@ -87,6 +137,11 @@ const Rest rests[] = {
     {"the digits of an out-of-range n are taken", "7 4 99999999999999999999 rest", 24, 0},
     {"the sign before a non-digit is taken", "7 4 - rest", 5, 0},
     {"an unreadable y stays", " x 4 20", 1, 1},
+    // After a failed read nothing more is read.
+    {"the sign of a bare-sign y is taken, nothing after it", "- 4 20", 1, 1},
+    {"the digits of an out-of-range y are taken, nothing after them", "99999999999999999999 4 20", 20, 1},
+    {"an unreadable k stays, and n is not read", "7 x 20", 2, 1},
+    {"the sign of a bare-sign k is taken, nothing after it", "7 + 20", 3, 1},
     {"an empty file", "", 0, 1},
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -87,12 +88,59 @@ TEST(Errors, EachMessageIsOneWrite) {
     }
 }
 
-TEST(WriteFailure, ClosedOutputIsReported) {
+// An output that cannot be written at all: closed, or open for reading only.
+TEST(WriteFailure, UnwritableOutputIsReported) {
+    const std::string path = scratch_path("read-only-output");
+    RunOptions closed, read_only;
+    closed.output_closed = true;
+    read_only.output_path = path.c_str();
+    read_only.output_read_only = true;
+    // Windows tells a handle without write access (ERROR_ACCESS_DENIED)
+    // from an invalid one; POSIX calls both a bad descriptor.
+    const char* const read_only_reason = target_is_windows() ? "Permission denied" : "Bad file descriptor";
+    const std::pair<RunOptions*, const char*> runs[] = {{&closed, "Bad file descriptor"}, {&read_only, read_only_reason}};
+    for (const auto& run : runs) {
+        const Outcome outcome = run_a("7 4 20", *run.first);
+        ASSERT_FALSE(outcome.timed_out);
+        EXPECT_EQ(outcome.errors, target_text(std::string("a: write error: ") + run.second + "\n"));
+        EXPECT_EQ(outcome.exit_status, 1);
+    }
+    std::remove(path.c_str());
+}
+
+// Some file systems report a lost write only when the file is closed: that
+// is a write error. An interrupted close has closed the descriptor all the
+// same on Linux, and retrying it could close another one: that is success.
+TEST(WriteFailure, CloseIsChecked) {
+    if (!close_error_supported()) GTEST_SKIP() << "no close errors to make here (a seccomp filter on Linux)";
+    struct Close {
+        int error;
+        const char* errors;
+        int exit_status;
+    } const closes[] = {{EIO, "a: write error: Input/output error\n", 1}, {EINTR, "", 0}};
+    for (const Close& close : closes) {
+        RunOptions options;
+        options.output_close_error = close.error;
+        const Outcome outcome = run_a("7 4 20", options);
+        ASSERT_FALSE(outcome.timed_out) << close.error;
+        EXPECT_EQ(outcome.output, "1 5 9 13 \n") << close.error;
+        EXPECT_EQ(outcome.errors, close.errors) << close.error;
+        EXPECT_EQ(outcome.exit_status, close.exit_status) << close.error;
+    }
+}
+
+// A write blocked on a socket with a send timeout fails with EINTR, or falls
+// short, when the program is stopped and continued (Ctrl-Z, then fg): the
+// rest is sent, nothing is reported.
+TEST(InterruptedWrite, IsRetried) {
+    if (!interrupt_supported()) GTEST_SKIP() << "only Linux fails a blocked socket write on a stop";
     RunOptions options;
-    options.output_closed = true;
-    const Outcome outcome = run_a("7 4 20", options);
-    EXPECT_EQ(outcome.errors, target_text("a: write error: Bad file descriptor\n"));
-    EXPECT_EQ(outcome.exit_status, 1);
+    options.interrupt = RunOptions::Interrupt::writing;
+    const Outcome outcome = run_a("0 1 300000", options);  // 2 MB, far more than the socket holds
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_TRUE(outcome.output == expected_for(0, 1, 300000).output);
 }
 
 // An input error leaves the output as it was: nothing, not even "-1".
@@ -114,9 +162,10 @@ TEST(InputFailure, WritesNothingToOutput) {
     std::remove(path.c_str());
 }
 
-// The reader leaves after a few bytes, within the first block, and in the
-// middle of the second block, where a write is cut short.
-const std::size_t read_limits[] = {100, 4096, 70000};
+// The reader leaves before the first write (Windows reports that as
+// ERROR_NO_DATA, not as a broken pipe), after a few bytes, within the first
+// block, and in the middle of the second block, where a write is cut short.
+const std::size_t read_limits[] = {0, 100, 4096, 70000};
 
 // The start of the endless output, longer than any read limit.
 const std::string endless_start = expected_for(0, 1, 20000).output;
@@ -150,11 +199,12 @@ TEST(EarlyReader, WithoutSigpipeEndsQuietlyAsAFailure) {
     }
 }
 
-// A full non-blocking pipe answers EAGAIN, and a part-full one takes part
-// of a block: the program waits for the reader and sends the rest, instead
-// of calling that a write error or sending a block twice.
+// A full non-blocking pipe answers EAGAIN (on Windows, a PIPE_NOWAIT pipe
+// takes nothing), and a part-full one takes part of a block: the program
+// waits for the reader and sends the rest, instead of calling that a write
+// error or sending a block twice.
 TEST(SlowReader, NonBlockingOutputLosesNothing) {
-    if (target_is_windows()) GTEST_SKIP() << "no non-blocking pipes on Windows";
+    if (!nonblocking_output_supported()) GTEST_SKIP() << "Wine gives a Windows program no non-blocking Unix pipe";
     RunOptions options;
     options.output_nonblocking = true;
     options.read_chunk = 5000;

@@ -73,6 +73,22 @@ void make_record_pipe(HANDLE& read_end, HANDLE& write_end) {
     check(::ConnectNamedPipe(read_end, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
 }
 
+// A byte pipe whose writing end, the child's, does not wait for room:
+// WriteFile then writes what fits, so that writes fall short.
+void make_nowait_pipe(HANDLE& read_end, HANDLE& write_end) {
+    static int made = 0;
+    const std::string name = "\\\\.\\pipe\\a-tests-nowait-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
+    read_end = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
+                                  1, 0, 1 << 16, 0, nullptr);
+    check(read_end != INVALID_HANDLE_VALUE, "CreateNamedPipe");
+    // Changing the mode of the client's end needs FILE_WRITE_ATTRIBUTES.
+    write_end = ::CreateFileA(name.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+    check(write_end != INVALID_HANDLE_VALUE, "CreateFile on the pipe");
+    check(::ConnectNamedPipe(read_end, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    check(::SetNamedPipeHandleState(write_end, &mode, nullptr, nullptr) != 0, "SetNamedPipeHandleState");
+}
+
 // One argument as the C runtime's command-line parser reads it back.
 std::string quoted(const std::string& word) {
     std::string text = "\"";
@@ -103,6 +119,7 @@ struct Sender {
     const std::string* input;
     std::size_t split;
     DWORD pause_ms;
+    HANDLE output_ended;  // held open until this is set, if not nullptr
 };
 
 DWORD WINAPI send_input(void* context) {
@@ -116,6 +133,7 @@ DWORD WINAPI send_input(void* context) {
         DWORD sent = 0;
         if (!::WriteFile(sender.to_child, input.data() + piece[0], static_cast<DWORD>(piece[1] - piece[0]), &sent, nullptr)) break;
     }
+    if (sender.output_ended != nullptr) ::WaitForSingleObject(sender.output_ended, INFINITE);
     close_handle(sender.to_child);
     return 0;
 }
@@ -129,6 +147,7 @@ struct Receiver {
     std::size_t read_limit;
     std::size_t keep_limit;
     std::size_t chunk_size;
+    HANDLE ended;  // set at the end, if not nullptr
 };
 
 DWORD WINAPI receive_output(void* context) {
@@ -146,6 +165,7 @@ DWORD WINAPI receive_output(void* context) {
     }
     // Closed at the limit, as a reader that leaves early closes it.
     close_handle(receiver.from_child);
+    if (receiver.ended != nullptr) ::SetEvent(receiver.ended);
     return 0;
 }
 
@@ -157,11 +177,25 @@ const char* full_device() { return nullptr; }
 
 bool records_supported() { return true; }
 
+bool nonblocking_output_supported() { return true; }  // PIPE_NOWAIT
+// A PIPE_NOWAIT pipe's empty read fails; Windows has no waiting on it.
+bool nonblocking_input_supported() { return false; }
+bool terminal_supported() { return false; }
+bool interrupt_supported() { return false; }
+bool close_error_supported() { return false; }
+
 Outcome run_a(const std::string& input, const RunOptions& options) {
     HANDLE input_read = nullptr, input_write = nullptr, output_read = nullptr, output_write = nullptr;
     HANDLE errors_read = nullptr, errors_write = nullptr, input_file = nullptr, output_file = nullptr;
+    check(!options.input_nonblocking && !options.input_from_terminal && options.interrupt == RunOptions::Interrupt::none &&
+              options.output_close_error == 0,
+          "an option this harness cannot serve");
     check(::CreatePipe(&input_read, &input_write, &inheritable, 0) != 0, "CreatePipe");
-    check(::CreatePipe(&output_read, &output_write, &inheritable, 0) != 0, "CreatePipe");
+    if (options.output_nonblocking) {
+        make_nowait_pipe(output_read, output_write);
+    } else {
+        check(::CreatePipe(&output_read, &output_write, &inheritable, 0) != 0, "CreatePipe");
+    }
     if (options.errors_as_records) {
         make_record_pipe(errors_read, errors_write);
     } else {
@@ -175,10 +209,12 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
         check(input_file != INVALID_HANDLE_VALUE, options.input_path);
     }
     if (options.output_path != nullptr) {
-        output_file = ::CreateFileA(options.output_path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        output_file = ::CreateFileA(options.output_path, options.output_read_only ? GENERIC_READ : GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
+                                    options.output_read_only ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         check(output_file != INVALID_HANDLE_VALUE, options.output_path);
     }
+    if (options.read_limit == 0) close_handle(output_read);  // gone before the program starts
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -200,19 +236,29 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     Outcome outcome;
     std::size_t error_bytes = 0;
     int output_records = 0;
-    Sender sender{input_write, &input, options.input_split, static_cast<DWORD>(options.input_pause_ms)};
-    if (input.empty() || input_file != nullptr) close_handle(sender.to_child);
+    // Held input ends with the output, as a co-process closes its end once
+    // it has the answer.
+    HANDLE output_ended = options.input_held_open ? ::CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
+    if (options.input_held_open) check(output_ended != nullptr, "CreateEvent");
+    Sender sender{input_write, &input, options.input_split, static_cast<DWORD>(options.input_pause_ms), output_ended};
+    if ((input.empty() && !options.input_held_open) || input_file != nullptr) close_handle(sender.to_child);
     Receiver output{output_read, &outcome.output, &outcome.output_bytes, &output_records,
-                    options.read_limit, options.keep_limit, options.read_chunk < (1u << 16) ? options.read_chunk : 1u << 16};
+                    options.read_limit, options.keep_limit, options.read_chunk < (1u << 16) ? options.read_chunk : 1u << 16,
+                    output_ended};
     Receiver errors{errors_read, &outcome.errors, &error_bytes, &outcome.error_writes,
-                    static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), 1 << 16};
+                    static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), 1 << 16, nullptr};
+    if (output_read == nullptr && output_ended != nullptr) ::SetEvent(output_ended);
     // The three streams are served side by side, so that no full pipe can
     // stop the program while the test waits on another.
-    HANDLE threads[3] = {::CreateThread(nullptr, 0, receive_output, &output, 0, nullptr),
-                         ::CreateThread(nullptr, 0, receive_output, &errors, 0, nullptr),
-                         sender.to_child != nullptr ? ::CreateThread(nullptr, 0, send_input, &sender, 0, nullptr) : nullptr};
-    const DWORD thread_count = threads[2] != nullptr ? 3 : 2;
-    for (DWORD i = 0; i < thread_count; ++i) check(threads[i] != nullptr, "CreateThread");
+    HANDLE threads[3];
+    DWORD thread_count = 0;
+    const auto start = [&](LPTHREAD_START_ROUTINE serve, void* stream) {
+        threads[thread_count] = ::CreateThread(nullptr, 0, serve, stream, 0, nullptr);
+        check(threads[thread_count++] != nullptr, "CreateThread");
+    };
+    if (output_read != nullptr) start(receive_output, &output);
+    start(receive_output, &errors);
+    if (sender.to_child != nullptr) start(send_input, &sender);
 
     if (::WaitForSingleObject(process.hProcess, static_cast<DWORD>(options.timeout_seconds) * 1000) == WAIT_TIMEOUT) {
         outcome.timed_out = true;
@@ -225,6 +271,14 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     DWORD code = 0;
     check(::GetExitCodeProcess(process.hProcess, &code) != 0, "GetExitCodeProcess");
     if (!outcome.timed_out) outcome.exit_status = static_cast<int>(code);
+    close_handle(output_ended);
+    FILETIME created, exited, kernel, user;
+    if (::GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) {
+        const auto ticks = [](const FILETIME& time) {  // of 100 ns
+            return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+        };
+        outcome.cpu_ms = static_cast<long>((ticks(kernel) + ticks(user)) / 10000);
+    }
     PROCESS_MEMORY_COUNTERS memory{};
     if (::GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
         outcome.peak_kib = static_cast<long>(memory.PeakWorkingSetSize / 1024);
@@ -243,13 +297,24 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -272,6 +337,53 @@ void make_record_pipe(int ends[2]) {
     for (int i = 0; i < 2; ++i) keep_from_child(ends[i]);
 }
 
+// A socket pair whose end `timed` has a receive or send timeout, so that
+// Linux fails a call blocked on it with EINTR when the process is stopped
+// and continued. The timeout itself is never reached.
+void make_timed_socket(int ends[2], int timed, int option) {
+    check(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0, "socketpair");
+    for (int i = 0; i < 2; ++i) keep_from_child(ends[i]);
+    const timeval timeout = {3600, 0};
+    check(::setsockopt(ends[timed], SOL_SOCKET, option, &timeout, sizeof timeout) == 0, "setsockopt");
+}
+
+// A pseudo-terminal: the test's end, and the end the program reads.
+void make_terminal(int ends[2]) {
+    const int controller = ::posix_openpt(O_RDWR | O_NOCTTY);
+    check(controller >= 0, "posix_openpt");
+    check(::grantpt(controller) == 0 && ::unlockpt(controller) == 0, "grantpt");
+    const char* name = ::ptsname(controller);
+    check(name != nullptr, "ptsname");
+    const int terminal = ::open(name, O_RDWR | O_NOCTTY);
+    check(terminal >= 0, name);
+    ends[0] = terminal;
+    ends[1] = controller;
+    for (int i = 0; i < 2; ++i) keep_from_child(ends[i]);
+}
+
+#ifdef __linux__
+// A filter that fails close(1) with the given errno and allows the rest.
+struct CloseFailure {
+    sock_filter code[6];
+    sock_fprog program;
+};
+
+CloseFailure close_failure(int error) {
+    // The descriptor is an int: the low half of the first argument.
+    const unsigned first_argument =
+        offsetof(seccomp_data, args) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+    CloseFailure filter = {{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, first_argument),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    }, {}};
+    return filter;
+}
+#endif
+
 // The launcher's words, then the program.
 std::vector<char*> command_line() {
     std::vector<char*> words;
@@ -281,8 +393,14 @@ std::vector<char*> command_line() {
     return words;
 }
 
+struct Child {
+    char* const* command;
+    int input, output, errors;
+    const void* close_filter;  // a sock_fprog, or nullptr
+};
+
 // In the child: only async-signal-safe calls until exec.
-[[noreturn]] void start_program(const RunOptions& options, char* const* command, int input, int output, int errors) {
+[[noreturn]] void start_program(const RunOptions& options, const Child& child) {
     std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     if (options.file_size_limit >= 0) {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -293,20 +411,60 @@ std::vector<char*> command_line() {
     if (options.input_closed) {
         ::close(STDIN_FILENO);
     } else {
-        ::dup2(input, STDIN_FILENO);
+        ::dup2(child.input, STDIN_FILENO);
     }
     if (options.output_closed) {
         ::close(STDOUT_FILENO);
     } else if (options.output_path != nullptr) {
-        const int file = ::open(options.output_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int file = options.output_read_only ? ::open(options.output_path, O_RDONLY | O_CREAT, 0644)
+                                                  : ::open(options.output_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (file < 0) ::_exit(126);
         ::dup2(file, STDOUT_FILENO);
     } else {
-        ::dup2(output, STDOUT_FILENO);
+        ::dup2(child.output, STDOUT_FILENO);
     }
-    ::dup2(errors, STDERR_FILENO);
-    ::execvp(command[0], command);
+    ::dup2(child.errors, STDERR_FILENO);
+#ifdef __linux__
+    if (child.close_filter != nullptr &&
+        (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, child.close_filter, 0, 0) != 0)) {
+        ::_exit(126);
+    }
+#endif
+    ::execvp(child.command[0], child.command);
     ::_exit(127);
+}
+
+#ifdef __linux__
+// Whether the process is asleep in a call of this number on this
+// descriptor. /proc tells, whether it runs natively or under an emulator,
+// whose own calls for the guest are the same.
+bool blocked_in(pid_t process, long call, int descriptor) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/syscall");
+    long number = -1;
+    std::string argument;
+    file >> number >> argument;
+    return number == call && argument == "0x" + std::to_string(descriptor);
+}
+#endif
+
+// Stops and continues the program once it is blocked in the call of the
+// interrupt, as job control does.
+void interrupt_when_blocked(pid_t child, RunOptions::Interrupt interrupt, std::chrono::steady_clock::time_point deadline) {
+#ifdef __linux__
+    const bool reading = interrupt == RunOptions::Interrupt::reading;
+    while (!blocked_in(child, reading ? SYS_read : SYS_write, reading ? STDIN_FILENO : STDOUT_FILENO)) {
+        if (std::chrono::steady_clock::now() > deadline) return;  // the caller's loop reports the time-out
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    check(::kill(child, SIGSTOP) == 0, "kill");
+    int status = 0;
+    while (::waitpid(child, &status, WUNTRACED) < 0) check(errno == EINTR, "waitpid");
+    check(::kill(child, SIGCONT) == 0, "kill");
+#else
+    (void)child, (void)interrupt, (void)deadline;
+    throw std::runtime_error("no interrupted calls to make here");
+#endif
 }
 
 }  // namespace
@@ -323,13 +481,38 @@ bool records_supported() {
     return true;
 }
 
+// Wine reads and writes its Unix descriptors in its own way; a Windows
+// program sees none of these conditions through them.
+bool nonblocking_output_supported() { return !target::windows; }
+bool nonblocking_input_supported() { return !target::windows; }
+bool terminal_supported() { return !target::windows; }
+
+#ifdef __linux__
+bool interrupt_supported() { return !target::windows; }
+bool close_error_supported() { return !target::windows; }
+#else
+bool interrupt_supported() { return false; }
+bool close_error_supported() { return false; }
+#endif
+
 Outcome run_a(const std::string& input, const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
+    using Interrupt = RunOptions::Interrupt;
     // A program that stops reading its input early must not end the test.
     std::signal(SIGPIPE, SIG_IGN);
     int input_pipe[2], output_pipe[2], error_pipe[2];
-    make_pipe(input_pipe);
-    make_pipe(output_pipe);
+    if (options.input_from_terminal) {
+        make_terminal(input_pipe);
+    } else if (options.interrupt == Interrupt::reading) {
+        make_timed_socket(input_pipe, 0, SO_RCVTIMEO);
+    } else {
+        make_pipe(input_pipe);
+    }
+    if (options.interrupt == Interrupt::writing) {
+        make_timed_socket(output_pipe, 1, SO_SNDTIMEO);
+    } else {
+        make_pipe(output_pipe);
+    }
     if (options.errors_as_records) {
         make_record_pipe(error_pipe);
     } else {
@@ -343,27 +526,51 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
         check(input_file >= 0, options.input_path);
         keep_from_child(input_file);
     }
+    int from_output = output_pipe[0];
+    if (options.read_limit == 0) {  // gone before the program starts
+        ::close(from_output);
+        from_output = -1;
+    }
+#ifdef __linux__
+    CloseFailure filter{};
+    if (options.output_close_error != 0) {
+        filter = close_failure(options.output_close_error);
+        filter.program = {static_cast<unsigned short>(sizeof filter.code / sizeof filter.code[0]), filter.code};
+    }
+    const void* close_filter = options.output_close_error != 0 ? &filter.program : nullptr;
+#else
+    check(options.output_close_error == 0, "no close errors to make here");
+    const void* close_filter = nullptr;
+#endif
     const std::vector<char*> command = command_line();
+    const Child child_setup = {command.data(), input_file >= 0 ? input_file : input_pipe[0], output_pipe[1],
+                               error_pipe[1], close_filter};
     const pid_t child = ::fork();
     check(child >= 0, "fork");
-    if (child == 0) {
-        start_program(options, command.data(), input_file >= 0 ? input_file : input_pipe[0], output_pipe[1],
-                      error_pipe[1]);
-    }
+    if (child == 0) start_program(options, child_setup);
     ::close(input_pipe[0]);
     ::close(output_pipe[1]);
     ::close(error_pipe[1]);
 
     Outcome outcome;
-    int to_child = input_pipe[1], from_output = output_pipe[0], from_errors = error_pipe[0];
+    int to_child = input_pipe[1], from_errors = error_pipe[0];
     std::size_t input_sent = 0;
-    if (input.empty() || input_file >= 0) {
+    const bool hold_input = options.input_held_open || options.input_from_terminal;
+    if ((input.empty() && !hold_input) || input_file >= 0) {
         ::close(to_child);
         to_child = -1;
     }
+    const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
+    if (options.interrupt == Interrupt::writing && to_child >= 0) {
+        // The input first: the program blocks only once the output is full.
+        input_sent = input.size();
+        check(::write(to_child, input.data(), input.size()) == static_cast<ssize_t>(input.size()), "write");
+        ::close(to_child);
+        to_child = -1;
+    }
+    if (options.interrupt != Interrupt::none) interrupt_when_blocked(child, options.interrupt, deadline);
     const auto pause = std::chrono::milliseconds(options.input_pause_ms);
     auto next_piece = Clock::now() + pause;
-    const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
     char chunk[1 << 16];
     while (to_child >= 0 || from_output >= 0 || from_errors >= 0) {
         const auto now = Clock::now();
@@ -372,8 +579,8 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
             ::kill(child, SIGKILL);
             break;
         }
-        const bool sending = to_child >= 0 && now >= next_piece;
-        const auto wake = to_child >= 0 && !sending && next_piece < deadline ? next_piece : deadline;
+        const bool sending = to_child >= 0 && input_sent < input.size() && now >= next_piece;
+        const auto wake = to_child >= 0 && !sending && input_sent < input.size() && next_piece < deadline ? next_piece : deadline;
         pollfd watched[3] = {{sending ? to_child : -1, POLLOUT, 0}, {from_output, POLLIN, 0}, {from_errors, POLLIN, 0}};
         const int wait_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count()) + 1;
         if (::poll(watched, 3, wait_ms) < 0) {
@@ -385,7 +592,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
             const std::size_t piece_end = split ? options.input_split : input.size();
             const ssize_t sent = ::write(to_child, input.data() + input_sent, piece_end - input_sent);
             if (sent > 0) input_sent += static_cast<std::size_t>(sent);
-            if (sent < 0 || input_sent == input.size()) {
+            if (sent < 0 || (input_sent == input.size() && !hold_input)) {
                 ::close(to_child);
                 to_child = -1;
             } else if (input_sent == piece_end) {
@@ -406,6 +613,12 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
                 ::close(from_output);
                 from_output = -1;
             }
+        }
+        // Held input ends with the output, as a co-process closes its end
+        // once it has the answer.
+        if (hold_input && to_child >= 0 && from_output < 0) {
+            ::close(to_child);
+            to_child = -1;
         }
         if (from_errors >= 0 && watched[2].revents != 0) {
             const ssize_t got = ::read(from_errors, chunk, sizeof chunk);  // one record each, if records
@@ -441,6 +654,8 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
 #else
     outcome.peak_kib = usage.ru_maxrss;
 #endif
+    outcome.cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
     return outcome;
 }
 

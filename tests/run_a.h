@@ -12,12 +12,23 @@ struct RunOptions {
     bool input_closed = false;
     // The program's end of the input pipe does not block.
     bool input_nonblocking = false;
+    // The test keeps its end of the input open after sending all of it,
+    // until the output has ended: a co-process waiting for the answer.
+    bool input_held_open = false;
+    // Standard input is a terminal (a pseudo-terminal in canonical mode),
+    // the input is typed into it, Ctrl-D (\x04) as the end-of-input key,
+    // and it stays open until the output has ended.
+    bool input_from_terminal = false;
     // The input is sent in two pieces, split here, each after this pause.
     std::size_t input_split = 0;
     int input_pause_ms = 0;
     // Standard output goes to this file, created or emptied, instead of to
     // the test.
     const char* output_path = nullptr;
+    // The file of output_path is opened for reading only.
+    bool output_read_only = false;
+    // The program's close of its standard output fails with this errno.
+    int output_close_error = 0;
     // The largest file the program may write, in bytes; SIGXFSZ is ignored,
     // so that the write past it fails instead.
     long long file_size_limit = -1;
@@ -26,7 +37,8 @@ struct RunOptions {
     bool errors_as_records = false;
     // Standard output is closed before the program starts.
     bool output_closed = false;
-    // The test stops reading and closes the pipe after this many bytes.
+    // The test stops reading and closes the pipe after this many bytes; at
+    // 0 it has closed it before the program starts.
     std::size_t read_limit = static_cast<std::size_t>(-1);
     // Keep at most this many bytes of standard output; count the rest. The
     // default is far above any expected output, so that a program writing
@@ -38,8 +50,14 @@ struct RunOptions {
     // The test reads the output at most this many bytes at a time: a small
     // size keeps the pipe part full, so that writes into it fall short.
     std::size_t read_chunk = std::size_t{1} << 16;
-    // Generous: only a hang should reach it, even on a slow, busy machine.
-    int timeout_seconds = 120;
+    // The program is stopped and continued while it is blocked reading its
+    // input (then a socket with a receive timeout) or writing its output
+    // (then a socket with a send timeout, full, not read until then).
+    // Linux then fails the blocked call with EINTR.
+    enum class Interrupt { none, reading, writing } interrupt = Interrupt::none;
+    // Generous: only a hang should reach it, even on a machine oversubscribed
+    // many times over (Wine's start-up alone then took minutes).
+    int timeout_seconds = 600;
 };
 
 // What the run produced.
@@ -54,6 +72,7 @@ struct Outcome {
     bool ended_by_sigpipe = false;
     bool timed_out = false;
     long peak_kib = 0;  // peak resident memory
+    long cpu_ms = 0;    // processor time, user and system
 };
 
 // What the program under test is built for and how it is started.
@@ -71,6 +90,13 @@ const char* full_device();
 
 // Whether standard error can be made to keep the boundaries of writes.
 bool records_supported();
+
+// Whether the options of the same names can be served here.
+bool nonblocking_output_supported();
+bool nonblocking_input_supported();
+bool terminal_supported();
+bool interrupt_supported();
+bool close_error_supported();
 
 // Runs the built program with the given standard input.
 Outcome run_a(const std::string& input, const RunOptions& setup = {});
