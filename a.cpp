@@ -86,10 +86,10 @@ void give_back(std::size_t unread) {
 }
 
 Sent send_to(HANDLE handle, const char* data, std::size_t size) {
+    // A block or a message at most: far less than one call can take.
     while (size > 0) {
-        const DWORD asked = size < (DWORD{1} << 30) ? static_cast<DWORD>(size) : DWORD{1} << 30;
         DWORD written = 0;
-        if (!::WriteFile(handle, data, asked, &written, nullptr)) {
+        if (!::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED) {
                 return Sent::reader_gone;
@@ -97,6 +97,9 @@ Sent send_to(HANDLE handle, const char* data, std::size_t size) {
             errno = errno_of(error);
             return Sent::failed;
         }
+        // A PIPE_NOWAIT pipe that is full takes nothing and offers nothing
+        // to wait on: give up the processor for a tick instead of spinning.
+        if (written == 0) ::Sleep(1);
         data += written;
         size -= written;
     }

@@ -202,16 +202,26 @@ TEST(EarlyReader, WithoutSigpipeEndsQuietlyAsAFailure) {
 // A full non-blocking pipe answers EAGAIN (on Windows, a PIPE_NOWAIT pipe
 // takes nothing), and a part-full one takes part of a block: the program
 // waits for the reader and sends the rest, instead of calling that a write
-// error or sending a block twice.
+// error or sending a block twice. While the reader pauses, the wait spends
+// no processor time to speak of.
 TEST(SlowReader, NonBlockingOutputLosesNothing) {
     if (!nonblocking_output_supported()) GTEST_SKIP() << "Wine gives a Windows program no non-blocking Unix pipe";
     RunOptions options;
     options.output_nonblocking = true;
     options.read_chunk = 5000;
-    const Outcome outcome = run_a("0 1 300000", options);
-    EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_TRUE(outcome.output == expected_for(0, 1, 300000).output);
+    const Outcome prompt = run_a("0 1 300000", options);
+    options.output_pause_ms = 3000;
+    const Outcome paused = run_a("0 1 300000", options);
+    const std::string expected = expected_for(0, 1, 300000).output;
+    for (const Outcome* outcome : {&prompt, &paused}) {
+        ASSERT_FALSE(outcome->timed_out);
+        EXPECT_EQ(outcome->errors, "");
+        EXPECT_EQ(outcome->exit_status, 0);
+        EXPECT_TRUE(outcome->output == expected);
+    }
+    // A loop that retries at once takes the whole pause, or as much of it
+    // as a busy machine gives it.
+    EXPECT_LT(paused.cpu_ms - prompt.cpu_ms, 300) << "processor time while waiting, in ms";
 }
 
 TEST(Memory, DoesNotGrowWithTheOutput) {

@@ -148,11 +148,13 @@ struct Receiver {
     std::size_t keep_limit;
     std::size_t chunk_size;
     HANDLE ended;  // set at the end, if not nullptr
+    DWORD pause_ms;  // before the first read
 };
 
 DWORD WINAPI receive_output(void* context) {
     Receiver& receiver = *static_cast<Receiver*>(context);
     std::vector<char> chunk(receiver.chunk_size);
+    ::Sleep(receiver.pause_ms);
     while (*receiver.bytes < receiver.read_limit) {
         std::size_t wanted = chunk.size();
         if (receiver.read_limit - *receiver.bytes < wanted) wanted = receiver.read_limit - *receiver.bytes;
@@ -244,9 +246,9 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     if ((input.empty() && !options.input_held_open) || input_file != nullptr) close_handle(sender.to_child);
     Receiver output{output_read, &outcome.output, &outcome.output_bytes, &output_records,
                     options.read_limit, options.keep_limit, options.read_chunk < (1u << 16) ? options.read_chunk : 1u << 16,
-                    output_ended};
+                    output_ended, static_cast<DWORD>(options.output_pause_ms)};
     Receiver errors{errors_read, &outcome.errors, &error_bytes, &outcome.error_writes,
-                    static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), 1 << 16, nullptr};
+                    static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), 1 << 16, nullptr, 0};
     if (output_read == nullptr && output_ended != nullptr) ::SetEvent(output_ended);
     // The three streams are served side by side, so that no full pipe can
     // stop the program while the test waits on another.
@@ -569,7 +571,9 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
         to_child = -1;
     }
     if (options.interrupt != Interrupt::none) interrupt_when_blocked(child, options.interrupt, deadline);
+    if (options.interrupt == Interrupt::writing) interrupt_when_blocked(child, options.interrupt, deadline);
     const auto pause = std::chrono::milliseconds(options.input_pause_ms);
+    const auto reading_from = Clock::now() + std::chrono::milliseconds(options.output_pause_ms);
     auto next_piece = Clock::now() + pause;
     char chunk[1 << 16];
     while (to_child >= 0 || from_output >= 0 || from_errors >= 0) {
@@ -580,8 +584,10 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
             break;
         }
         const bool sending = to_child >= 0 && input_sent < input.size() && now >= next_piece;
-        const auto wake = to_child >= 0 && !sending && input_sent < input.size() && next_piece < deadline ? next_piece : deadline;
-        pollfd watched[3] = {{sending ? to_child : -1, POLLOUT, 0}, {from_output, POLLIN, 0}, {from_errors, POLLIN, 0}};
+        const bool reading = now >= reading_from;
+        auto wake = to_child >= 0 && !sending && input_sent < input.size() && next_piece < deadline ? next_piece : deadline;
+        if (!reading && reading_from < wake) wake = reading_from;
+        pollfd watched[3] = {{sending ? to_child : -1, POLLOUT, 0}, {reading ? from_output : -1, POLLIN, 0}, {from_errors, POLLIN, 0}};
         const int wait_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count()) + 1;
         if (::poll(watched, 3, wait_ms) < 0) {
             check(errno == EINTR, "poll");
@@ -599,7 +605,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
                 next_piece = Clock::now() + pause;
             }
         }
-        if (from_output >= 0 && watched[1].revents != 0) {
+        if (reading && from_output >= 0 && watched[1].revents != 0) {
             std::size_t wanted = options.read_chunk < sizeof chunk ? options.read_chunk : sizeof chunk;
             if (options.read_limit - outcome.output_bytes < wanted) wanted = options.read_limit - outcome.output_bytes;
             const ssize_t got = ::read(from_output, chunk, wanted);

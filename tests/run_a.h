@@ -47,13 +47,17 @@ struct RunOptions {
     bool ignore_sigpipe = false;
     // The program's end of the output pipe does not block.
     bool output_nonblocking = false;
+    // The test starts reading the output only after this pause.
+    int output_pause_ms = 0;
     // The test reads the output at most this many bytes at a time: a small
     // size keeps the pipe part full, so that writes into it fall short.
     std::size_t read_chunk = std::size_t{1} << 16;
     // The program is stopped and continued while it is blocked reading its
     // input (then a socket with a receive timeout) or writing its output
     // (then a socket with a send timeout, full, not read until then).
-    // Linux then fails the blocked call with EINTR.
+    // Linux then fails the blocked call with EINTR, or cuts it short if it
+    // had sent part of its bytes; so a blocked write is interrupted twice,
+    // and the second time it has sent nothing.
     enum class Interrupt { none, reading, writing } interrupt = Interrupt::none;
     // Generous: only a hang should reach it, even on a machine oversubscribed
     // many times over (Wine's start-up alone then took minutes).
