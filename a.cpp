@@ -28,9 +28,9 @@ namespace {
 // ---- Platform -------------------------------------------------------------
 //
 // How bytes come in and leave, and how the line ends; nothing else differs
-// between platforms. Errors come back as errno values.
+// between platforms. failure_text() says why the last call failed.
 
-enum class Sent { all, reader_gone, failed };  // failed: errno tells why
+enum class Sent { all, reader_gone, failed };
 
 #ifdef _WIN32
 
@@ -48,32 +48,92 @@ constexpr char line_end[] = "\r\n";
 HANDLE input_handle() { return ::GetStdHandle(STD_INPUT_HANDLE); }
 HANDLE output_handle() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
 
-int errno_of(DWORD error) {
-    switch (error) {
+DWORD last_failure = 0;
+
+// The words a POSIX system has for the errors that users meet most, which
+// say more than Windows' own ("Access is denied."); the system's text for
+// the rest, on one line.
+const char* failure_text() {
+    switch (last_failure) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
+            return "No space left on device";
         case ERROR_INVALID_HANDLE:
-            return EBADF;
+            return "Bad file descriptor";
         case ERROR_ACCESS_DENIED:
-            return EACCES;
+            return "Permission denied";
         case ERROR_NOT_ENOUGH_MEMORY:
         case ERROR_OUTOFMEMORY:
-            return ENOMEM;
+            return "Not enough memory";
         default:
-            return EIO;
+            break;
     }
+    static char text[160];
+    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, last_failure, 0,
+                                    text, sizeof text, nullptr);
+    for (DWORD i = 0; i < length; ++i) {
+        if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
+    }
+    while (length > 0 && text[length - 1] == ' ') --length;
+    if (length == 0) return "unknown Windows error";  // no text for this code, or none that fits
+    text[length] = '\0';
+    return text;
+}
+
+// Set by the console when the user presses Ctrl+C or Ctrl+Break.
+HANDLE interrupted = nullptr;
+
+BOOL WINAPI note_interrupt(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ::SetEvent(interrupted);
+    return FALSE;  // the default handler then ends the process
+}
+
+// What kind of input gives an empty read that is not its end.
+enum class Source { other, pipe, console };
+
+Source source_of(HANDLE input) {
+    DWORD mode = 0;
+    if (::GetConsoleMode(input, &mode)) return Source::console;
+    // Sockets are FILE_TYPE_PIPE too, but an empty read there is the end.
+    if (::GetFileType(input) == FILE_TYPE_PIPE && ::GetNamedPipeInfo(input, nullptr, nullptr, nullptr, nullptr)) {
+        return Source::pipe;
+    }
+    return Source::other;
 }
 
 // Bytes read into data, 0 at the end of the input, -1 on an error.
 long receive(char* data, std::size_t capacity) {
-    DWORD got = 0;
-    if (::ReadFile(input_handle(), data, static_cast<DWORD>(capacity), &got, nullptr)) return static_cast<long>(got);
-    const DWORD error = ::GetLastError();
-    // The writer of a pipe has closed it: that is the end of the input.
-    if (error == ERROR_BROKEN_PIPE) return 0;
-    errno = errno_of(error);
-    return -1;
+    const HANDLE input = input_handle();
+    static const Source source = source_of(input);
+    if (source == Source::console && interrupted == nullptr) {
+        interrupted = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (interrupted != nullptr) ::SetConsoleCtrlHandler(note_interrupt, TRUE);
+    }
+    for (;;) {
+        DWORD got = 0;
+        if (::ReadFile(input, data, static_cast<DWORD>(capacity), &got, nullptr)) {
+            // A zero-length write to a pipe; the end of a pipe is
+            // ERROR_BROKEN_PIPE.
+            if (got == 0 && source == Source::pipe) continue;
+            // On Windows 8 and later, Ctrl+C makes a console read return
+            // empty, as at the end, just before the handler that ends the
+            // process runs: the input was not finished, so nothing may be
+            // answered. The handler's thread is started at once; a real
+            // end (Ctrl+Z) waits for it a moment.
+            if (got == 0 && interrupted != nullptr && ::WaitForSingleObject(interrupted, 200) == WAIT_OBJECT_0) {
+                ::ExitProcess(STATUS_CONTROL_C_EXIT);
+            }
+            return static_cast<long>(got);
+        }
+        const DWORD error = ::GetLastError();
+        // The writer of a pipe has closed it: that is the end of the input.
+        if (error == ERROR_BROKEN_PIPE) return 0;
+        // A message longer than the read: the bytes read are valid, and
+        // the rest of the message comes with the next read.
+        if (error == ERROR_MORE_DATA) return static_cast<long>(got);
+        last_failure = error;
+        return -1;
+    }
 }
 
 // Leaves the unread bytes of a file for whoever reads it next.
@@ -91,10 +151,12 @@ Sent send_to(HANDLE handle, const char* data, std::size_t size) {
         DWORD written = 0;
         if (!::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) {
             const DWORD error = ::GetLastError();
+            // Windows reports a reader that has gone as ERROR_NO_DATA when
+            // it left before the write, as ERROR_BROKEN_PIPE otherwise.
             if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED) {
                 return Sent::reader_gone;
             }
-            errno = errno_of(error);
+            last_failure = error;
             return Sent::failed;
         }
         // A PIPE_NOWAIT pipe that is full takes nothing and offers nothing
@@ -168,6 +230,8 @@ void send_errors(const char* data, std::size_t size) { send_to(STDERR_FILENO, da
 // Some file systems report a lost write only when the file is closed.
 bool close_output() { return ::close(STDOUT_FILENO) == 0 || errno == EINTR; }
 
+const char* failure_text() { return std::strerror(errno); }
+
 #endif
 
 // ---------------------------------------------------------------------------
@@ -198,7 +262,7 @@ void write_all(const char* data, std::size_t size) {
         case Sent::reader_gone:
             std::exit(1);
         case Sent::failed:
-            fail("write error: ", std::strerror(errno));
+            fail("write error: ", failure_text());
     }
 }
 
@@ -220,7 +284,7 @@ int peek() {
     if (input_ended) return -1;
     if (input_at == input_end) {
         const long got = receive(input, sizeof input);
-        if (got < 0) fail("read error: ", std::strerror(errno));
+        if (got < 0) fail("read error: ", failure_text());
         input_at = 0;
         input_end = static_cast<std::size_t>(got);
         if (got == 0) {
@@ -320,24 +384,26 @@ constexpr std::uint32_t group = 10000;
 #define ALWAYS_INLINE inline
 #endif
 
-struct DigitTable {
-    // Four digits per entry, zero-padded. An unpadded read ends where its
-    // entry ends, so no read goes past the last entry.
-    char text[4 * group];
-};
+// Four digits per entry, zero-padded: "0000" "0001" … "9999". An unpadded
+// read ends where its entry ends, so no read goes past the last entry.
+// Spelled out by the preprocessor, not computed by a constexpr function:
+// that took MSVC past its default limit of constant-evaluation steps.
+#define A_DIGITS_1(prefix) \
+    prefix "0" prefix "1" prefix "2" prefix "3" prefix "4" prefix "5" prefix "6" prefix "7" prefix "8" prefix "9"
+#define A_DIGITS_2(prefix)                                                                                   \
+    A_DIGITS_1(prefix "0") A_DIGITS_1(prefix "1") A_DIGITS_1(prefix "2") A_DIGITS_1(prefix "3")              \
+    A_DIGITS_1(prefix "4") A_DIGITS_1(prefix "5") A_DIGITS_1(prefix "6") A_DIGITS_1(prefix "7")              \
+    A_DIGITS_1(prefix "8") A_DIGITS_1(prefix "9")
+#define A_DIGITS_3(prefix)                                                                                   \
+    A_DIGITS_2(prefix "0") A_DIGITS_2(prefix "1") A_DIGITS_2(prefix "2") A_DIGITS_2(prefix "3")              \
+    A_DIGITS_2(prefix "4") A_DIGITS_2(prefix "5") A_DIGITS_2(prefix "6") A_DIGITS_2(prefix "7")              \
+    A_DIGITS_2(prefix "8") A_DIGITS_2(prefix "9")
+#define A_DIGITS_4                                                                                           \
+    A_DIGITS_3("0") A_DIGITS_3("1") A_DIGITS_3("2") A_DIGITS_3("3") A_DIGITS_3("4") A_DIGITS_3("5")          \
+    A_DIGITS_3("6") A_DIGITS_3("7") A_DIGITS_3("8") A_DIGITS_3("9")
 
-constexpr DigitTable make_digit_table() {
-    DigitTable table{};
-    for (std::uint32_t i = 0; i < group; ++i) {
-        table.text[4 * i + 0] = static_cast<char>('0' + i / 1000);
-        table.text[4 * i + 1] = static_cast<char>('0' + i / 100 % 10);
-        table.text[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
-        table.text[4 * i + 3] = static_cast<char>('0' + i % 10);
-    }
-    return table;
-}
-
-constexpr DigitTable digits = make_digit_table();
+constexpr char digit_groups[] = A_DIGITS_4;
+static_assert(sizeof digit_groups == 4 * group + 1, "one entry of four digits for each group value");
 
 ALWAYS_INLINE unsigned digit_count(std::uint32_t i) {  // i < 10^4
     return 1 + (i >= 10) + (i >= 100) + (i >= 1000);
@@ -345,7 +411,7 @@ ALWAYS_INLINE unsigned digit_count(std::uint32_t i) {  // i < 10^4
 
 // Writes i < 10^4 with leading zeros (four bytes).
 ALWAYS_INLINE char* put_padded(char* out, std::uint32_t i) {
-    std::memcpy(out, digits.text + 4 * i, 4);
+    std::memcpy(out, digit_groups + 4 * i, 4);
     return out + 4;
 }
 
@@ -353,7 +419,7 @@ ALWAYS_INLINE char* put_padded(char* out, std::uint32_t i) {
 // the digits are overwritten by what follows.
 ALWAYS_INLINE char* put_unpadded(char* out, std::uint32_t i) {
     const unsigned length = digit_count(i);
-    std::memcpy(out, digits.text + 4 * i + 4 - length, 4);
+    std::memcpy(out, digit_groups + 4 * i + 4 - length, 4);
     return out + length;
 }
 
@@ -571,7 +637,7 @@ void finish_output() {
     out += sizeof line_end - 1;
     write_all(buffer, static_cast<std::size_t>(out - buffer));
     out = buffer;
-    if (!close_output()) fail("write error: ", std::strerror(errno));
+    if (!close_output()) fail("write error: ", failure_text());
 }
 
 }  // namespace

@@ -114,6 +114,6 @@ TEST_P(Cases, ExactOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Cases, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return case_name(info.index, info.param.why); });
+                         [](const testing::TestParamInfo<Case>& row) { return case_name(row.index, row.param.why); });
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_P(Writer, MatchesIndependentComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, Writer, testing::ValuesIn(stresses),
-                         [](const testing::TestParamInfo<Stress>& info) { return case_name(info.index, info.param.why); });
+                         [](const testing::TestParamInfo<Stress>& row) { return case_name(row.index, row.param.why); });
 
 // Outputs that end just before, on and just past a block boundary, for
 // every block size the writer might use: step 1 from a first value chosen
@@ -136,7 +136,7 @@ TEST(Writer, OutputsEndingAtBlockBoundaries) {
 }
 
 // Where the random inputs are drawn from.
-enum class Draw { small, range_ends, anywhere, near_powers_of_ten, group_sized_steps, mixed_and_long };
+enum class Draw { near_zero, range_ends, anywhere, near_powers_of_ten, group_sized_steps, mixed_and_long };
 
 void PrintTo(Draw draw, std::ostream* os) { *os << static_cast<int>(draw); }
 
@@ -161,7 +161,7 @@ TEST_P(Random, MatchesIndependentComputation) {
     for (int round = 0; round < 500; ++round) {
         Input in{};
         switch (draw) {
-            case Draw::small:  // every sign, also a step below 1
+            case Draw::near_zero:  // every sign, also a step below 1
                 in = {between(-40, 40), between(-5, 40), between(-40, 120)};
                 break;
             case Draw::range_ends:  // y and n near the bottom and the top
@@ -204,7 +204,7 @@ TEST_P(Random, MatchesIndependentComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, Random,
-                         testing::Values(Draw::small, Draw::range_ends, Draw::anywhere, Draw::near_powers_of_ten,
+                         testing::Values(Draw::near_zero, Draw::range_ends, Draw::anywhere, Draw::near_powers_of_ten,
                                          Draw::group_sized_steps, Draw::mixed_and_long));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "case_name.h"
 #include "run_a.h"
@@ -91,32 +92,74 @@ TEST(InterruptedRead, IsRetried) {
 }
 
 // A read that fails is an error, whichever value it stops, never the end
-// of the input (which would give "-1" for a lost n).
+// of the input (which would give "-1" for a lost n), and the message gives
+// the system's reason.
 TEST(ReadFailure, IsReported) {
     struct Fault {
         const char* what;
         RunOptions options;
-        const char* reason;  // where the target's C library says so
+        const char* reason;          // as the target's C library says it
+        unsigned long windows_code;  // what ReadFile fails with there
     };
     const std::string temporary = testing::TempDir();
     RunOptions directory;
     directory.input_path = temporary.c_str();
     RunOptions closed;
     closed.input_closed = true;
-    for (const Fault& fault : {Fault{"a directory", directory, "Is a directory"},
-                               Fault{"a closed input", closed, "Bad file descriptor"}}) {
+    // Windows: ERROR_INVALID_FUNCTION, which has no POSIX name, in the
+    // system's words; ERROR_INVALID_HANDLE as POSIX says it.
+    for (const Fault& fault : {Fault{"a directory", directory, "Is a directory", 1},
+                               Fault{"a closed input", closed, "Bad file descriptor", 6}}) {
         const Outcome outcome = run_a("", fault.options);
         ASSERT_FALSE(outcome.timed_out) << fault.what;
         EXPECT_EQ(outcome.output, "") << fault.what;
         EXPECT_EQ(outcome.exit_status, 1) << fault.what;
-        if (target_is_windows()) {
-            // The handle's error, as the emulator maps it.
-            EXPECT_EQ(outcome.errors.rfind("a: read error: ", 0), 0u) << fault.what << ": " << outcome.errors;
-            EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << fault.what;
+        std::string reason = fault.reason;
+        if (target_is_windows() && fault.windows_code != 6) reason = windows_error_text(fault.windows_code);
+        if (!reason.empty()) {
+            EXPECT_EQ(outcome.errors, target_text("a: read error: " + reason + "\n")) << fault.what;
         } else {
-            EXPECT_EQ(outcome.errors, std::string("a: read error: ") + fault.reason + "\n") << fault.what;
+            // Started from here, Wine stands in for the handles with its
+            // own, whose errors only Wine's own texts name.
+            const std::string prefix = "a: read error: ";
+            EXPECT_EQ(outcome.errors.rfind(prefix, 0), 0u) << fault.what << ": " << outcome.errors;
+            EXPECT_GT(outcome.errors.size(), prefix.size() + 4) << fault.what;
+            EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << fault.what;
         }
     }
+}
+
+// Messages of a message-mode pipe: one longer than a read comes in parts
+// (ERROR_MORE_DATA, with the bytes valid), and an empty one is not the end
+// of the input, which on a pipe is ERROR_BROKEN_PIPE.
+TEST(MessageInput, IsReadWhole) {
+    if (!messages_supported()) GTEST_SKIP() << "no message-mode pipes here";
+    RunOptions long_message;
+    long_message.input_as_messages = true;
+    RunOptions empty_message = long_message;
+    empty_message.input_split = 5;
+    empty_message.input_empty_write = true;
+    const std::pair<std::string, RunOptions*> runs[] = {{"7 4 " + std::string(5000, ' ') + "20\n", &long_message},
+                                                        {"7 4 20\n", &empty_message}};
+    for (const auto& run : runs) {
+        const Outcome outcome = run_a(run.first, *run.second);
+        ASSERT_FALSE(outcome.timed_out);
+        EXPECT_EQ(outcome.errors, "");
+        EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
+        EXPECT_EQ(outcome.exit_status, 0);
+    }
+}
+
+// A write of no bytes into an ordinary pipe is not the end of the input.
+TEST(LateInput, AnEmptyWriteIsNotTheEnd) {
+    RunOptions options;
+    options.input_split = 5;
+    options.input_empty_write = true;
+    const Outcome outcome = run_a("7 4 20\n", options);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
+    EXPECT_EQ(outcome.exit_status, 0);
 }
 
 // What the program leaves of a file for the next reader: all that follows
@@ -162,6 +205,6 @@ TEST_P(SeekableInput, LeavesTheRestForTheNextReader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rests, SeekableInput, testing::ValuesIn(rests),
-                         [](const testing::TestParamInfo<Rest>& info) { return case_name(info.index, info.param.why); });
+                         [](const testing::TestParamInfo<Rest>& row) { return case_name(row.index, row.param.why); });
 
 }  // namespace

@@ -226,13 +226,13 @@ TEST(SlowReader, NonBlockingOutputLosesNothing) {
 
 TEST(Memory, DoesNotGrowWithTheOutput) {
     if (target_is_emulated()) GTEST_SKIP() << "peak memory would be the emulator's, not the program's";
-    const Outcome small = run_a("7 4 20");
+    const Outcome brief = run_a("7 4 20");
     RunOptions options;
     options.keep_limit = 0;
     const Outcome large = run_a("0 1 3000000", options);  // about 23 MB
     ASSERT_EQ(large.exit_status, 0);
     EXPECT_EQ(large.output_bytes, expected_for(0, 1, 3000000).output.size());
-    EXPECT_LT(large.peak_kib - small.peak_kib, 1024);
+    EXPECT_LT(large.peak_kib - brief.peak_kib, 1024);
 }
 
 }  // namespace

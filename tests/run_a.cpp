@@ -19,10 +19,9 @@ bool target_is_windows() { return target::windows; }
 bool target_is_emulated() { return target::launcher[0] != nullptr; }
 
 std::string target_text(const std::string& text) {
-    if (!target::windows) return text;
     std::string converted;
     for (const char c : text) {
-        if (c == '\n') converted += '\r';
+        if (target::windows && c == '\n') converted += '\r';
         converted += c;
     }
     return converted;
@@ -73,6 +72,20 @@ void make_record_pipe(HANDLE& read_end, HANDLE& write_end) {
     check(::ConnectNamedPipe(read_end, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
 }
 
+// A message-mode pipe for the input, read in message mode at the child's
+// end.
+void make_message_input(HANDLE& read_end, HANDLE& write_end) {
+    static int made = 0;
+    const std::string name = "\\\\.\\pipe\\a-tests-input-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
+    write_end = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_WAIT, 1, 1 << 16, 0, 0, nullptr);
+    check(write_end != INVALID_HANDLE_VALUE, "CreateNamedPipe");
+    read_end = ::CreateFileA(name.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+    check(read_end != INVALID_HANDLE_VALUE, "CreateFile on the pipe");
+    check(::ConnectNamedPipe(write_end, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
+    DWORD mode = PIPE_READMODE_MESSAGE | PIPE_WAIT;
+    check(::SetNamedPipeHandleState(read_end, &mode, nullptr, nullptr) != 0, "SetNamedPipeHandleState");
+}
+
 // A byte pipe whose writing end, the child's, does not wait for room:
 // WriteFile then writes what fits, so that writes fall short.
 void make_nowait_pipe(HANDLE& read_end, HANDLE& write_end) {
@@ -118,6 +131,7 @@ struct Sender {
     HANDLE to_child;
     const std::string* input;
     std::size_t split;
+    bool empty_write;
     DWORD pause_ms;
     HANDLE output_ended;  // held open until this is set, if not nullptr
 };
@@ -131,6 +145,7 @@ DWORD WINAPI send_input(void* context) {
         if (piece[0] == piece[1]) continue;
         ::Sleep(sender.pause_ms);
         DWORD sent = 0;
+        if (piece[0] > 0 && sender.empty_write && !::WriteFile(sender.to_child, input.data(), 0, &sent, nullptr)) break;
         if (!::WriteFile(sender.to_child, input.data() + piece[0], static_cast<DWORD>(piece[1] - piece[0]), &sent, nullptr)) break;
     }
     if (sender.output_ended != nullptr) ::WaitForSingleObject(sender.output_ended, INFINITE);
@@ -185,6 +200,16 @@ bool nonblocking_input_supported() { return false; }
 bool terminal_supported() { return false; }
 bool interrupt_supported() { return false; }
 bool close_error_supported() { return false; }
+bool messages_supported() { return true; }
+
+std::string windows_error_text(unsigned long code) {
+    char text[512];
+    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                          sizeof text, nullptr);
+    std::string line(text, length);
+    for (char& c : line) c = c == '\r' || c == '\n' ? ' ' : c;
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
 
 Outcome run_a(const std::string& input, const RunOptions& options) {
     HANDLE input_read = nullptr, input_write = nullptr, output_read = nullptr, output_write = nullptr;
@@ -192,7 +217,11 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     check(!options.input_nonblocking && !options.input_from_terminal && options.interrupt == RunOptions::Interrupt::none &&
               options.output_close_error == 0,
           "an option this harness cannot serve");
-    check(::CreatePipe(&input_read, &input_write, &inheritable, 0) != 0, "CreatePipe");
+    if (options.input_as_messages) {
+        make_message_input(input_read, input_write);
+    } else {
+        check(::CreatePipe(&input_read, &input_write, &inheritable, 0) != 0, "CreatePipe");
+    }
     if (options.output_nonblocking) {
         make_nowait_pipe(output_read, output_write);
     } else {
@@ -242,7 +271,8 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     // it has the answer.
     HANDLE output_ended = options.input_held_open ? ::CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
     if (options.input_held_open) check(output_ended != nullptr, "CreateEvent");
-    Sender sender{input_write, &input, options.input_split, static_cast<DWORD>(options.input_pause_ms), output_ended};
+    Sender sender{input_write, &input, options.input_split, options.input_empty_write,
+                  static_cast<DWORD>(options.input_pause_ms), output_ended};
     if ((input.empty() && !options.input_held_open) || input_file != nullptr) close_handle(sender.to_child);
     Receiver output{output_read, &outcome.output, &outcome.output_bytes, &output_records,
                     options.read_limit, options.keep_limit, options.read_chunk < (1u << 16) ? options.read_chunk : 1u << 16,
@@ -496,6 +526,11 @@ bool close_error_supported() { return !target::windows; }
 bool interrupt_supported() { return false; }
 bool close_error_supported() { return false; }
 #endif
+// A record longer than the read is cut short on a POSIX socket, and an
+// empty one reads as the end: no input of records can be read whole.
+bool messages_supported() { return false; }
+
+std::string windows_error_text(unsigned long) { return ""; }
 
 Outcome run_a(const std::string& input, const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
@@ -544,6 +579,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     check(options.output_close_error == 0, "no close errors to make here");
     const void* close_filter = nullptr;
 #endif
+    check(!options.input_as_messages, "no input of messages to make here");
     const std::vector<char*> command = command_line();
     const Child child_setup = {command.data(), input_file >= 0 ? input_file : input_pipe[0], output_pipe[1],
                                error_pipe[1], close_filter};
@@ -596,6 +632,9 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
         if (sending && watched[0].revents != 0) {
             const bool split = options.input_split > input_sent && options.input_split < input.size();
             const std::size_t piece_end = split ? options.input_split : input.size();
+            if (input_sent > 0 && input_sent == options.input_split && options.input_empty_write) {
+                check(::write(to_child, input.data(), 0) == 0, "write");  // a pipe takes it as nothing
+            }
             const ssize_t sent = ::write(to_child, input.data() + input_sent, piece_end - input_sent);
             if (sent > 0) input_sent += static_cast<std::size_t>(sent);
             if (sent < 0 || (input_sent == input.size() && !hold_input)) {

@@ -22,6 +22,11 @@ struct RunOptions {
     // The input is sent in two pieces, split here, each after this pause.
     std::size_t input_split = 0;
     int input_pause_ms = 0;
+    // A write of no bytes goes before the second piece.
+    bool input_empty_write = false;
+    // Each write of the input is one message of a message-mode pipe,
+    // read in message mode.
+    bool input_as_messages = false;
     // Standard output goes to this file, created or emptied, instead of to
     // the test.
     const char* output_path = nullptr;
@@ -101,6 +106,11 @@ bool nonblocking_input_supported();
 bool terminal_supported();
 bool interrupt_supported();
 bool close_error_supported();
+bool messages_supported();
+
+// The system's text for a Windows error code, on one line, as the harness
+// for Windows programs finds it; empty where it cannot be asked.
+std::string windows_error_text(unsigned long code);
 
 // Runs the built program with the given standard input.
 Outcome run_a(const std::string& input, const RunOptions& setup = {});
