@@ -119,6 +119,17 @@ std::string quoted(const std::string& word) {
     return text + "\"";
 }
 
+// Paths and the command line are UTF-8 here; the wide-character calls take
+// them whatever the system's code page is.
+std::wstring wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    check(size > 0, "MultiByteToWideChar");
+    std::wstring converted(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), &converted[0], size);
+    return converted;
+}
+
 std::string command_line() {
     std::string line;
     for (const char* const* word = target::launcher; *word != nullptr; ++word) line += quoted(*word) + " ";
@@ -235,28 +246,28 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     for (HANDLE own_end : {input_write, output_read, errors_read}) keep_from_child(own_end);
     if (options.input_path != nullptr) {
         // Directories open only with backup semantics.
-        input_file = ::CreateFileA(options.input_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        input_file = ::CreateFileW(wide(options.input_path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    &inheritable, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         check(input_file != INVALID_HANDLE_VALUE, options.input_path);
     }
     if (options.output_path != nullptr) {
-        output_file = ::CreateFileA(options.output_path, options.output_read_only ? GENERIC_READ : GENERIC_WRITE,
+        output_file = ::CreateFileW(wide(options.output_path).c_str(), options.output_read_only ? GENERIC_READ : GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
                                     options.output_read_only ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         check(output_file != INVALID_HANDLE_VALUE, options.output_path);
     }
     if (options.read_limit == 0) close_handle(output_read);  // gone before the program starts
 
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     // A closed stream is a missing handle.
     startup.hStdInput = options.input_closed ? nullptr : input_file != nullptr ? input_file : input_read;
     startup.hStdOutput = options.output_closed ? nullptr : output_file != nullptr ? output_file : output_write;
     startup.hStdError = errors_write;
-    std::string line = command_line();
+    std::wstring line = wide(command_line());
     PROCESS_INFORMATION process{};
-    check(::CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0,
+    check(::CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0,
           "CreateProcess");
     close_handle(process.hThread);
     close_handle(input_read);
