@@ -298,18 +298,22 @@ int peek() {
 bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // \t \n \v \f \r
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-bool read_value(std::int64_t& target) {
+// Why a value could not be read, if it could not.
+enum class Read { ok, missing, not_an_integer, out_of_range };
+
+Read read_value(std::int64_t& target) {
     int c = peek();
     while (is_blank(c)) {
         ++input_at;
         c = peek();
     }
+    if (c < 0) return Read::missing;
     const bool negative = c == '-';
     if (c == '-' || c == '+') {
         ++input_at;
         c = peek();
     }
-    if (!is_digit(c)) return false;
+    if (!is_digit(c)) return Read::not_an_integer;
     // The magnitude may reach 2^63 for a negative number: unsigned holds it.
     const std::uint64_t limit = (std::uint64_t{1} << 63) - (negative ? 0 : 1);
     std::uint64_t magnitude = 0;
@@ -324,19 +328,27 @@ bool read_value(std::int64_t& target) {
         ++input_at;
         c = peek();
     } while (is_digit(c));
-    if (!in_range) return false;
+    if (!in_range) return Read::out_of_range;
     target = negative ? -static_cast<std::int64_t>(magnitude - 1) - 1 : static_cast<std::int64_t>(magnitude);
-    return true;
+    return Read::ok;
+}
+
+[[noreturn]] void fail_to_read(const char* name, Read why) {
+    const char* const reasons[] = {"", " is missing; expected three integers: y k n", " is not an integer",
+                                   " is outside -9223372036854775808..9223372036854775807"};
+    fail(name, reasons[static_cast<int>(why)]);
 }
 
 // After a failed read no later value is read, as with a stream that has
 // failed. What was read past the last value goes back to a seekable input.
 void read_input() {
-    const bool have_step = read_value(y) && read_value(k);
+    const Read y_read = read_value(y);
+    const Read k_read = y_read == Read::ok ? read_value(k) : Read::ok;
     // An unreadable n stays 0, and the answer is then "-1" for any k ≥ 1.
-    if (have_step) read_value(n);
+    if (y_read == Read::ok && k_read == Read::ok) read_value(n);
     give_back(input_end - input_at);
-    if (!have_step) fail("expected three integers: y k n");
+    if (y_read != Read::ok) fail_to_read("y", y_read);
+    if (k_read != Read::ok) fail_to_read("k", k_read);
 }
 
 // The values of the output: first, first + step, … (count of them).

@@ -15,7 +15,12 @@ struct Case {
     int exit_status;
 };
 
-const char* const bad_input = "a: expected three integers: y k n\n";
+const char* const y_missing = "a: y is missing; expected three integers: y k n\n";
+const char* const k_missing = "a: k is missing; expected three integers: y k n\n";
+const char* const y_not_integer = "a: y is not an integer\n";
+const char* const k_not_integer = "a: k is not an integer\n";
+const char* const y_out_of_range = "a: y is outside -9223372036854775808..9223372036854775807\n";
+const char* const k_out_of_range = "a: k is outside -9223372036854775808..9223372036854775807\n";
 const char* const bad_step = "a: the step k must be at least 1\n";
 
 const Case cases[] = {
@@ -51,20 +56,24 @@ const Case cases[] = {
     {"n is a bare sign", "7 4 -", "-1\n", "", 0},
 
     // y or k that cannot be read.
-    {"empty input", "", "", bad_input, 1},
-    {"blank input", " \n\t\n", "", bad_input, 1},
-    {"only y", "7", "", bad_input, 1},
-    {"y is not a number", "x", "", bad_input, 1},
-    {"k is not a number", "7 x 20", "", bad_input, 1},
-    {"no base prefix", "0x10 4 5", "", bad_input, 1},
-    {"y above the 64-bit range", "9223372036854775808 1 5", "", bad_input, 1},
-    {"k above the 64-bit range", "0 9223372036854775808 5", "", bad_input, 1},
-    {"y one below the bottom", "-9223372036854775809 1 5", "", bad_input, 1},
+    {"empty input", "", "", y_missing, 1},
+    {"blank input", " \n\t\n", "", y_missing, 1},
+    {"only y", "7", "", k_missing, 1},
+    {"only y and blanks", "7 \n", "", k_missing, 1},
+    {"y is not a number", "x", "", y_not_integer, 1},
+    {"k is not a number", "7 x 20", "", k_not_integer, 1},
+    {"no base prefix", "0x10 4 5", "", k_not_integer, 1},  // y is 0, k begins at the x
+    {"y above the 64-bit range", "9223372036854775808 1 5", "", y_out_of_range, 1},
+    {"k above the 64-bit range", "0 9223372036854775808 5", "", k_out_of_range, 1},
+    {"y one below the bottom", "-9223372036854775809 1 5", "", y_out_of_range, 1},
     // Taken modulo 2^64, these would be 1553255926290448384 and 1.
-    {"y that would wrap to a small number", "20000000000000000000 1 5", "", bad_input, 1},
-    {"k that would wrap to 1", "0 18446744073709551617 5", "", bad_input, 1},
-    {"a sign followed by no digit", "+ 7 4 20", "", bad_input, 1},
-    {"two signs", "--7 4 20", "", bad_input, 1},
+    {"y that would wrap to a small number", "20000000000000000000 1 5", "", y_out_of_range, 1},
+    {"k that would wrap to 1", "0 18446744073709551617 5", "", k_out_of_range, 1},
+    {"a sign followed by no digit", "+ 7 4 20", "", y_not_integer, 1},
+    {"a bare sign at the end of the input", "7 -", "", k_not_integer, 1},
+    {"two signs", "--7 4 20", "", y_not_integer, 1},
+    // Only the first value that fails is named.
+    {"both y and k unreadable", "x x", "", y_not_integer, 1},
 
     // A step below 1 never reaches n.
     {"k = 0", "7 0 20", "", bad_step, 1},
