@@ -1,0 +1,33 @@
+# Run by CPack on the staged files of the .deb, before it packs them: the
+# man page and the changelog compressed (without a time stamp, so that the
+# package is reproducible), the copyright file, and the lintian override a
+# static PIE needs.
+if(NOT A_GZIP)
+  message(FATAL_ERROR "the .deb needs gzip for its man page and changelog")
+endif()
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man1/a.1")
+file(GLOB_RECURSE docs LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/a")
+list(FILTER docs INCLUDE REGEX "/share/doc/a$")
+if(NOT pages OR NOT docs)
+  message(FATAL_ERROR "no man page or doc folder staged in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+foreach(page IN LISTS pages)
+  execute_process(COMMAND "${A_GZIP}" -9n "${page}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+foreach(doc IN LISTS docs)
+  # Debian's names for these: the changelog compressed, the licence as
+  # copyright.
+  file(REMOVE "${doc}/CHANGELOG.md" "${doc}/LICENSE")
+  file(COPY_FILE "${A_CHANGELOG}" "${doc}/changelog")
+  execute_process(COMMAND "${A_GZIP}" -9n "${doc}/changelog" COMMAND_ERROR_IS_FATAL ANY)
+  file(COPY_FILE "${A_COPYRIGHT}" "${doc}/copyright")
+  if(A_STATIC_PIE)
+    get_filename_component(share "${doc}/../.." ABSOLUTE)
+    file(MAKE_DIRECTORY "${share}/lintian/overrides")
+    # A static PIE is an ET_DYN object with no dynamic dependencies, which
+    # lintian takes for a shared library that lacks them.
+    file(WRITE "${share}/lintian/overrides/a"
+         "# a is a static PIE: position-independent, with no shared library to depend on.\n"
+         "a: shared-library-lacks-prerequisites [usr/bin/a]\n")
+  endif()
+endforeach()
