@@ -199,6 +199,20 @@ TEST(EarlyReader, WithoutSigpipeEndsQuietlyAsAFailure) {
     }
 }
 
+// A reader that disconnects the named pipe it serves (Windows:
+// ERROR_PIPE_NOT_CONNECTED) has gone as well.
+TEST(EarlyReader, ThatDisconnectsEndsQuietlyAsAFailure) {
+    if (!messages_supported()) GTEST_SKIP() << "no named pipes here";
+    RunOptions options;
+    options.output_disconnected = true;
+    options.read_limit = 4096;
+    const Outcome outcome = run_a(endless, options);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.exit_status, 1);
+    EXPECT_TRUE(outcome.output == endless_start.substr(0, 4096));
+}
+
 // A full non-blocking pipe answers EAGAIN (on Windows, a PIPE_NOWAIT pipe
 // takes nothing), and a part-full one takes part of a block: the program
 // waits for the reader and sends the rest, instead of calling that a write

@@ -86,6 +86,20 @@ void make_message_input(HANDLE& read_end, HANDLE& write_end) {
     check(::SetNamedPipeHandleState(read_end, &mode, nullptr, nullptr) != 0, "SetNamedPipeHandleState");
 }
 
+// A byte pipe whose writing end, the child's, is the server's; the test
+// keeps a copy of it, with which it can disconnect the pipe.
+void make_server_output(HANDLE& read_end, HANDLE& write_end, HANDLE& server) {
+    static int made = 0;
+    const std::string name = "\\\\.\\pipe\\a-tests-server-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
+    write_end = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 0, 0, &inheritable);
+    check(write_end != INVALID_HANDLE_VALUE, "CreateNamedPipe");
+    read_end = ::CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    check(read_end != INVALID_HANDLE_VALUE, "CreateFile on the pipe");
+    check(::ConnectNamedPipe(write_end, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
+    const HANDLE self = ::GetCurrentProcess();
+    check(::DuplicateHandle(self, write_end, self, &server, 0, FALSE, DUPLICATE_SAME_ACCESS) != 0, "DuplicateHandle");
+}
+
 // A byte pipe whose writing end, the child's, does not wait for room:
 // WriteFile then writes what fits, so that writes fall short.
 void make_nowait_pipe(HANDLE& read_end, HANDLE& write_end) {
@@ -175,6 +189,7 @@ struct Receiver {
     std::size_t chunk_size;
     HANDLE ended;  // set at the end, if not nullptr
     DWORD pause_ms;  // before the first read
+    HANDLE server;   // disconnected at the limit, if not nullptr
 };
 
 DWORD WINAPI receive_output(void* context) {
@@ -192,6 +207,7 @@ DWORD WINAPI receive_output(void* context) {
         ++*receiver.records;
     }
     // Closed at the limit, as a reader that leaves early closes it.
+    if (receiver.server != nullptr) ::DisconnectNamedPipe(receiver.server);
     close_handle(receiver.from_child);
     if (receiver.ended != nullptr) ::SetEvent(receiver.ended);
     return 0;
@@ -233,7 +249,10 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     } else {
         check(::CreatePipe(&input_read, &input_write, &inheritable, 0) != 0, "CreatePipe");
     }
-    if (options.output_nonblocking) {
+    HANDLE output_server = nullptr;
+    if (options.output_disconnected) {
+        make_server_output(output_read, output_write, output_server);
+    } else if (options.output_nonblocking) {
         make_nowait_pipe(output_read, output_write);
     } else {
         check(::CreatePipe(&output_read, &output_write, &inheritable, 0) != 0, "CreatePipe");
@@ -287,9 +306,9 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     if ((input.empty() && !options.input_held_open) || input_file != nullptr) close_handle(sender.to_child);
     Receiver output{output_read, &outcome.output, &outcome.output_bytes, &output_records,
                     options.read_limit, options.keep_limit, options.read_chunk < (1u << 16) ? options.read_chunk : 1u << 16,
-                    output_ended, static_cast<DWORD>(options.output_pause_ms)};
+                    output_ended, static_cast<DWORD>(options.output_pause_ms), output_server};
     Receiver errors{errors_read, &outcome.errors, &error_bytes, &outcome.error_writes,
-                    static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), 1 << 16, nullptr, 0};
+                    static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), 1 << 16, nullptr, 0, nullptr};
     if (output_read == nullptr && output_ended != nullptr) ::SetEvent(output_ended);
     // The three streams are served side by side, so that no full pipe can
     // stop the program while the test waits on another.
@@ -315,6 +334,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     check(::GetExitCodeProcess(process.hProcess, &code) != 0, "GetExitCodeProcess");
     if (!outcome.timed_out) outcome.exit_status = static_cast<int>(code);
     close_handle(output_ended);
+    close_handle(output_server);
     FILETIME created, exited, kernel, user;
     if (::GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) {
         const auto ticks = [](const FILETIME& time) {  // of 100 ns
@@ -590,7 +610,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     check(options.output_close_error == 0, "no close errors to make here");
     const void* close_filter = nullptr;
 #endif
-    check(!options.input_as_messages, "no input of messages to make here");
+    check(!options.input_as_messages && !options.output_disconnected, "no named pipes to make here");
     const std::vector<char*> command = command_line();
     const Child child_setup = {command.data(), input_file >= 0 ? input_file : input_pipe[0], output_pipe[1],
                                error_pipe[1], close_filter};

@@ -42,6 +42,10 @@ struct RunOptions {
     bool errors_as_records = false;
     // Standard output is closed before the program starts.
     bool output_closed = false;
+    // Standard output is the server end of a named pipe (Windows), and the
+    // test, at its read limit, disconnects the pipe instead of closing its
+    // end.
+    bool output_disconnected = false;
     // The test stops reading and closes the pipe after this many bytes; at
     // 0 it has closed it before the program starts.
     std::size_t read_limit = static_cast<std::size_t>(-1);
