@@ -101,12 +101,14 @@ void make_server_output(HANDLE& read_end, HANDLE& write_end, HANDLE& server) {
 }
 
 // A byte pipe whose writing end, the child's, does not wait for room:
-// WriteFile then writes what fits, so that writes fall short.
+// WriteFile then writes what fits, so that writes fall short. Its buffer is
+// small: Wine writes a block into a larger one whole or not at all, but
+// into this one, what a waiting read takes.
 void make_nowait_pipe(HANDLE& read_end, HANDLE& write_end) {
     static int made = 0;
     const std::string name = "\\\\.\\pipe\\a-tests-nowait-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
     read_end = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
-                                  1, 0, 1 << 16, 0, nullptr);
+                                  1, 0, 4096, 0, nullptr);
     check(read_end != INVALID_HANDLE_VALUE, "CreateNamedPipe");
     // Changing the mode of the client's end needs FILE_WRITE_ATTRIBUTES.
     write_end = ::CreateFileA(name.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
