@@ -115,7 +115,10 @@ TEST(ReadFailure, IsReported) {
         EXPECT_EQ(outcome.output, "") << fault.what;
         EXPECT_EQ(outcome.exit_status, 1) << fault.what;
         std::string reason = fault.reason;
-        if (target_is_windows() && fault.windows_code != 6) reason = windows_error_text(fault.windows_code);
+        if (target_is_windows()) {
+            reason = !harness_is_windows() ? "" : fault.windows_code == 6 ? "Bad file descriptor"
+                                                                          : windows_error_text(fault.windows_code);
+        }
         if (!reason.empty()) {
             EXPECT_EQ(outcome.errors, target_text("a: read error: " + reason + "\n")) << fault.what;
         } else {

@@ -96,8 +96,9 @@ TEST(WriteFailure, UnwritableOutputIsReported) {
     read_only.output_path = path.c_str();
     read_only.output_read_only = true;
     // Windows tells a handle without write access (ERROR_ACCESS_DENIED)
-    // from an invalid one; POSIX calls both a bad descriptor.
-    const char* const read_only_reason = target_is_windows() ? "Permission denied" : "Bad file descriptor";
+    // from an invalid one; POSIX calls both a bad descriptor, and so does
+    // Wine for the descriptor it is given from here.
+    const char* const read_only_reason = harness_is_windows() ? "Permission denied" : "Bad file descriptor";
     const std::pair<RunOptions*, const char*> runs[] = {{&closed, "Bad file descriptor"}, {&read_only, read_only_reason}};
     for (const auto& run : runs) {
         const Outcome outcome = run_a("7 4 20", *run.first);

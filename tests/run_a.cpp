@@ -16,6 +16,12 @@ std::string process_id();
 
 bool target_is_windows() { return target::windows; }
 
+#ifdef _WIN32
+bool harness_is_windows() { return true; }
+#else
+bool harness_is_windows() { return false; }
+#endif
+
 bool target_is_emulated() { return target::launcher[0] != nullptr; }
 
 std::string target_text(const std::string& text) {

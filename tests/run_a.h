@@ -90,6 +90,9 @@ struct Outcome {
 
 // What the program under test is built for and how it is started.
 bool target_is_windows();
+// Whether the tests are Windows programs, so that the handles the program
+// gets are the tests' own, not Wine's stand-ins for Unix descriptors.
+bool harness_is_windows();
 bool target_is_emulated();  // through a launcher, whose memory and signals are its own
 // The text as the target writes it: on Windows each newline is CR LF.
 std::string target_text(const std::string& text);
@@ -112,8 +115,8 @@ bool interrupt_supported();
 bool close_error_supported();
 bool messages_supported();
 
-// The system's text for a Windows error code, on one line, as the harness
-// for Windows programs finds it; empty where it cannot be asked.
+// The system's text for a Windows error code, on one line; empty where the
+// harness is not a Windows program.
 std::string windows_error_text(unsigned long code);
 
 // Runs the built program with the given standard input.
