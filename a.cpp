@@ -435,6 +435,66 @@ ALWAYS_INLINE char* put_unpadded(char* out, std::uint32_t i) {
     return out + length;
 }
 
+// A core retires about one store a cycle, and one that crosses a 16-byte
+// boundary costs about two (Zen 1: a 16-byte store 1.1 cycles at offset 0,
+// 2.0 at offsets 1 to 15; an 8-byte store 1.2, a 4-byte one 1.2 to 1.3, one
+// store per cache line in an L1-resident buffer). The writer's cost is the
+// number and width of its stores, so each value is written in as few and
+// as narrow stores as it needs: the kept text in 4, 8 or 16 bytes by its
+// length, the last group with the space after it. That store is put
+// together in a register, in the target's byte order; where the compiler
+// does not name it, it falls back to two.
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool wide_stores = true, little_endian = true;
+#elif defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool wide_stores = true, little_endian = false;
+#elif defined(_MSC_VER)  // every target of MSVC is little-endian
+constexpr bool wide_stores = true, little_endian = true;
+#else
+constexpr bool wide_stores = false, little_endian = true;
+#endif
+
+// The four digits of i < 10^4 as a word that holds them in memory order.
+ALWAYS_INLINE std::uint32_t group_word(std::uint32_t i) {
+    std::uint32_t word;
+    std::memcpy(&word, digit_groups + 4 * i, 4);
+    return word;
+}
+
+// Stores the bytes of `first`, then those of `second`: eight bytes.
+ALWAYS_INLINE void store_pair(char* out, std::uint32_t first, std::uint32_t second) {
+    if constexpr (wide_stores) {
+        const std::uint64_t pair = little_endian ? first | std::uint64_t{second} << 32
+                                                 : std::uint64_t{first} << 32 | second;
+        std::memcpy(out, &pair, 8);
+    } else {
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + 4, &second, 4);
+    }
+}
+
+constexpr char four_spaces[] = "    ";
+
+// Writes i < 10^4 with leading zeros and the space after it. Stores eight
+// bytes: the three past the space are overwritten by what follows.
+ALWAYS_INLINE char* put_last_padded(char* out, std::uint32_t i) {
+    std::uint32_t spaces;
+    std::memcpy(&spaces, four_spaces, 4);
+    store_pair(out, group_word(i), spaces);
+    return out + 5;
+}
+
+// Writes groups[0 … count) with leading zeros, the last one with the space
+// after it. Pairs of groups in one 8-byte store were slower (Zen 3: 1.13
+// times as long for 20-digit values): putting the pair together in a
+// register costs more than the store it saves.
+template <int count>
+ALWAYS_INLINE char* put_groups(char* out, const std::uint32_t* groups) {
+    UNROLLED
+    for (int i = 0; i < count - 1; ++i) out = put_padded(out, groups[i]);
+    return put_last_padded(out, groups[count - 1]);
+}
+
 // 64 KiB, the capacity of a default pipe: each write fills the pipe once
 // and the reader drains it whole. Into `cat > /dev/null` this ran at 0.75 to
 // 0.9 of the time of a writer of 128 KiB blocks, while blocks of 128 and
@@ -442,15 +502,19 @@ ALWAYS_INLINE char* put_unpadded(char* out, std::uint32_t i) {
 // 16 and 32 KiB were no faster, and to a file or /dev/null the size hardly
 // matters.
 constexpr std::size_t block_size = std::size_t{1} << 16;
-// A value takes at most 20 digits and a space. The kept text of its leading
-// digits is copied in a fixed size, which may store past the value's end.
+// A value takes at most 20 digits and a space. Its stores may reach past
+// its end: the last group's store three bytes past the space, the copy of
+// the kept text of its leading digits (4, 8 or 16 bytes by its length) up
+// to 15 bytes past that text.
 constexpr std::size_t longest_value = 21;
+constexpr std::size_t last_store_spare = 3;
 constexpr std::size_t kept_copy = 16;
-static_assert(kept_copy >= 20 - 4, "the digits above one group of a 20-digit value must fit the copy");
+static_assert(kept_copy >= 20 - 4, "the digits above one group of a 20-digit value must fit the widest copy");
 // room() lets a value begin at the end of a block at the latest, so the
 // slack past the block must take all the stores of one value.
 constexpr std::size_t slack = 64;
-static_assert(slack >= longest_value && slack >= kept_copy, "a value begun at the end of a block overflows");
+static_assert(slack >= longest_value + last_store_spare && slack >= kept_copy,
+              "a value begun at the end of a block overflows");
 
 alignas(64) char buffer[block_size + slack];
 char* out = buffer;
@@ -566,9 +630,11 @@ void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t cou
         char* cursor = out;
         for (; run > 0; --run) {
             cursor = put_unpadded(cursor, value[0]);
-            UNROLLED
-            for (int i = 1; i < groups; ++i) cursor = put_padded(cursor, value[i]);
-            *cursor++ = ' ';
+            if constexpr (groups == 1) {
+                *cursor++ = ' ';
+            } else {
+                cursor = put_groups<groups - 1>(cursor, value + 1);
+            }
             advance(value, step);
         }
         out = cursor;
@@ -598,11 +664,18 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
         count -= run;
         char* cursor = out;
         for (; run > 0; --run) {
-            std::memcpy(cursor, kept, kept_copy);
+            // As narrow a copy as the length allows: the length changes
+            // only on a carry into the kept text, so the branch is
+            // predicted.
+            if (kept_length <= 4) {
+                std::memcpy(cursor, kept, 4);
+            } else if (kept_length <= 8) {
+                std::memcpy(cursor, kept, 8);
+            } else {
+                std::memcpy(cursor, kept, kept_copy);
+            }
             cursor += kept_length;
-            UNROLLED
-            for (int i = 0; i < low_groups; ++i) cursor = put_padded(cursor, value[i]);
-            *cursor++ = ' ';
+            cursor = put_groups<low_groups>(cursor, value);
             if (advance(value, step)) {
                 increment_kept();
                 kept = kept_begin;
