@@ -439,11 +439,11 @@ ALWAYS_INLINE char* put_unpadded(char* out, std::uint32_t i) {
 // boundary costs about two (Zen 1: a 16-byte store 1.1 cycles at offset 0,
 // 2.0 at offsets 1 to 15; an 8-byte store 1.2, a 4-byte one 1.2 to 1.3, one
 // store per cache line in an L1-resident buffer). The writer's cost is the
-// number and width of its stores, so each value is written in as few and
-// as narrow stores as it needs: the kept text in 4, 8 or 16 bytes by its
-// length, the last group with the space after it. That store is put
-// together in a register, in the target's byte order; where the compiler
-// does not name it, it falls back to two.
+// number of its stores, so the last group and the space after it go in
+// one: the user time into a tmpfs file fell from 112 to 100 ms for step 1
+// and from 248 to 239 for 20-digit values (Zen 3, medians of 15). That
+// store is put together in a register, in the target's byte order; where
+// the compiler does not name it, it falls back to two.
 #if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr bool wide_stores = true, little_endian = true;
 #elif defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -503,13 +503,13 @@ ALWAYS_INLINE char* put_groups(char* out, const std::uint32_t* groups) {
 // matters.
 constexpr std::size_t block_size = std::size_t{1} << 16;
 // A value takes at most 20 digits and a space. Its stores may reach past
-// its end: the last group's store three bytes past the space, the copy of
-// the kept text of its leading digits (4, 8 or 16 bytes by its length) up
-// to 15 bytes past that text.
+// its end: the last group's store three bytes past the space, the 16-byte
+// copy of the kept text of its leading digits up to 15 bytes past that
+// text.
 constexpr std::size_t longest_value = 21;
 constexpr std::size_t last_store_spare = 3;
 constexpr std::size_t kept_copy = 16;
-static_assert(kept_copy >= 20 - 4, "the digits above one group of a 20-digit value must fit the widest copy");
+static_assert(kept_copy >= 20 - 4, "the digits above one group of a 20-digit value must fit the copy");
 // room() lets a value begin at the end of a block at the latest, so the
 // slack past the block must take all the stores of one value.
 constexpr std::size_t slack = 64;
@@ -664,16 +664,11 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
         count -= run;
         char* cursor = out;
         for (; run > 0; --run) {
-            // As narrow a copy as the length allows: the length changes
-            // only on a carry into the kept text, so the branch is
-            // predicted.
-            if (kept_length <= 4) {
-                std::memcpy(cursor, kept, 4);
-            } else if (kept_length <= 8) {
-                std::memcpy(cursor, kept, 8);
-            } else {
-                std::memcpy(cursor, kept, kept_copy);
-            }
+            // Always 16 bytes. A copy of 4 or 8 by the length, narrower,
+            // took more processor time here (Zen 3, into a tmpfs file: 132
+            // against 116 ms for step 7, 271 against 248 for 20-digit
+            // values; to /dev/null alike), though it saves time on Zen 1.
+            std::memcpy(cursor, kept, kept_copy);
             cursor += kept_length;
             cursor = put_groups<low_groups>(cursor, value);
             if (advance(value, step)) {
