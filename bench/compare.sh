@@ -2,9 +2,11 @@
 # Times the working tree's `a` side by side with a build of another commit
 # (default: the previous one), and this tree's packager -O2 build beside
 # its default one, for each workload into /dev/null, a tmpfs file and a
-# pipe read by `cat`. Runs are interleaved, so that both builds see the same
-# machine; it prints medians and ratios (this tree's time over the other's).
-# The CPU comes first: a figure from one core says little about another.
+# pipe. Runs are interleaved, so that the builds see the same machine; it
+# prints medians of the wall time and of the program's own user time, and
+# their ratios (this tree's over the other's). The user time is the steadier
+# figure on a shared machine, and the one a change to the writer moves. The
+# CPU comes first: a figure from one core says little about another.
 # Usage: bench/compare.sh [COMMIT [RUNS]]
 set -euo pipefail
 
@@ -30,16 +32,10 @@ cpu() {
 echo "CPU: $(cpu 2>/dev/null || uname -m)"
 echo "this tree ($(git -C "$root" describe --always --dirty)) against $base_commit ($(git -C "$root" rev-parse --short "$base_commit")); medians of $runs runs in ms"
 
-milliseconds() {
-    local start end
-    start=$(date +%s%N)
-    "$@"
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000000))
-}
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
+c++ -O2 -o "$work/timed" "$root/bench/timed.cpp"
 # As in run.sh: runs to /dev/null pinned to one core where taskset is at
 # hand; the file on a tmpfs, so that the disk sets no pace.
 pin=()
@@ -50,12 +46,11 @@ tmpfs=/dev/shm
 [ -d "$tmpfs" ] && [ -w "$tmpfs" ] || tmpfs=$work
 file="$tmpfs/a-compare-$$"
 trap 'rm -rf "$work" "$file"' EXIT
-to_null() { "${pin[@]}" "$1" <<<"$2" >/dev/null; }
-to_file() { "$1" <<<"$2" >"$file"; }
-to_pipe() { "$1" <<<"$2" | cat >/dev/null; }
+declare -A sink_of=([null]=/dev/null [file]="$file" [pipe]=pipe)
 
 workloads=("0 1 100000000" "0 7 700000000" "-9223372036854775808 100000000007 9223372036854775807"
            "0 1000003 10000030000000")
+echo "each line: wall ms (user ms) of this tree, of $base_commit, ratio of wall (of user); the -O2 build's over this tree's"
 for input in "${workloads[@]}"; do
     if ! cmp -s <("$current" <<<"$input") <("$base" <<<"$input") ||
        ! cmp -s <("$current" <<<"$input") <("$packager" <<<"$input"); then
@@ -63,17 +58,24 @@ for input in "${workloads[@]}"; do
         exit 1
     fi
     echo "'$input':"
-    for sink in to_null to_file to_pipe; do
-        base_times=() current_times=() packager_times=()
+    for sink in null file pipe; do
+        declare -A wall=() user=()
         for ((run = 0; run < runs; run++)); do
-            base_times+=("$(milliseconds "$sink" "$base" "$input")")
-            current_times+=("$(milliseconds "$sink" "$current" "$input")")
-            packager_times+=("$(milliseconds "$sink" "$packager" "$input")")
+            for build in base current packager; do
+                local_pin=()
+                [ "$sink" = null ] && local_pin=("${pin[@]}")
+                read -r w u < <("${local_pin[@]}" "$work/timed" "$input" "${sink_of[$sink]}" "${!build}")
+                wall[$build]+=" $w"
+                user[$build]+=" $u"
+            done
         done
-        b=$(printf '%s\n' "${base_times[@]}" | median)
-        c=$(printf '%s\n' "${current_times[@]}" | median)
-        p=$(printf '%s\n' "${packager_times[@]}" | median)
-        printf '  %-8s this %5s, %s %5s, ratio %s; -O2 build %5s, ratio %s (over this)\n' "${sink#to_}" \
-            "$c" "$base_commit" "$b" "$(ratio "$c" "$b")" "$p" "$(ratio "$p" "$c")"
+        for build in base current packager; do
+            wall[$build]=$(printf '%s\n' ${wall[$build]} | median)
+            user[$build]=$(printf '%s\n' ${user[$build]} | median)
+        done
+        printf '  %-4s this %5s (%6s), %s %5s (%6s), ratio %s (%s); -O2 %s (%s)\n' "$sink" \
+            "${wall[current]}" "${user[current]}" "$base_commit" "${wall[base]}" "${user[base]}" \
+            "$(ratio "${wall[current]}" "${wall[base]}")" "$(ratio "${user[current]}" "${user[base]}")" \
+            "$(ratio "${wall[packager]}" "${wall[current]}")" "$(ratio "${user[packager]}" "${user[current]}")"
     done
 done

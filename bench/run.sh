@@ -71,6 +71,11 @@ link_kind() {
     else echo static
     fi
 }
+cpu() {
+    awk -F': ' '/^model name/ && !m { m = $2 } /^cpu family/ && !f { f = $2 } /^model\t/ && !d { d = $2 }
+                END { printf "%s (family %s, model %s)\n", m, f, d }' /proc/cpuinfo
+}
+echo "CPU: $(cpu 2>/dev/null || uname -m)"
 echo "executable: $(wc -c <"$a") bytes, $(link_kind "$a")"
 small_input=$(mktemp)
 trap 'rm -f "$small_input"' EXIT
