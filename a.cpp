@@ -68,14 +68,27 @@ const char* failure_text() {
         default:
             break;
     }
-    static char text[160];
+    static char text[200];
     DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, last_failure, 0,
                                     text, sizeof text, nullptr);
     for (DWORD i = 0; i < length; ++i) {
         if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
     }
     while (length > 0 && text[length - 1] == ' ') --length;
-    if (length == 0) return "unknown Windows error";  // no text for this code, or none that fits
+    if (length == 0) {  // no text for this code, or none that fits: its number
+        char digits[12];
+        char* first = digits + sizeof digits;
+        DWORD code = last_failure;
+        do {
+            *--first = static_cast<char>('0' + code % 10);
+            code /= 10;
+        } while (code != 0);
+        constexpr char prefix[] = "Windows error ";
+        std::memcpy(text, prefix, sizeof prefix - 1);
+        length = sizeof prefix - 1;
+        std::memcpy(text + length, first, static_cast<std::size_t>(digits + sizeof digits - first));
+        length += static_cast<DWORD>(digits + sizeof digits - first);
+    }
     text[length] = '\0';
     return text;
 }
