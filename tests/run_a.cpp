@@ -65,43 +65,62 @@ void close_handle(HANDLE& handle) {
     handle = nullptr;
 }
 
+// A named pipe of this test process's own, connected: the server's end,
+// which sends in `direction` (PIPE_ACCESS_INBOUND: towards the server), and
+// the client's, opened with `client_access`. `inherited` says which end the
+// child gets.
+struct NamedPipe {
+    HANDLE server, client;
+};
+
+enum class Inherited { server, client };
+
+NamedPipe make_named_pipe(DWORD direction, DWORD type, DWORD buffer, DWORD client_access, Inherited inherited) {
+    static int made = 0;
+    const std::string name = "\\\\.\\pipe\\a-tests-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
+    SECURITY_ATTRIBUTES* const server_attributes = inherited == Inherited::server ? &inheritable : nullptr;
+    SECURITY_ATTRIBUTES* const client_attributes = inherited == Inherited::client ? &inheritable : nullptr;
+    const DWORD out_buffer = direction == PIPE_ACCESS_OUTBOUND ? buffer : 0;
+    const DWORD in_buffer = direction == PIPE_ACCESS_INBOUND ? buffer : 0;
+    NamedPipe pipe{};
+    pipe.server = ::CreateNamedPipeA(name.c_str(), direction, type | PIPE_WAIT, 1, out_buffer, in_buffer, 0, server_attributes);
+    check(pipe.server != INVALID_HANDLE_VALUE, "CreateNamedPipe");
+    pipe.client = ::CreateFileA(name.c_str(), client_access, 0, client_attributes, OPEN_EXISTING, 0, nullptr);
+    check(pipe.client != INVALID_HANDLE_VALUE, "CreateFile on the pipe");
+    check(::ConnectNamedPipe(pipe.server, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
+    return pipe;
+}
+
+// Changing the mode of the client's end needs FILE_WRITE_ATTRIBUTES.
+void set_client_mode(HANDLE client, DWORD mode) {
+    check(::SetNamedPipeHandleState(client, &mode, nullptr, nullptr) != 0, "SetNamedPipeHandleState");
+}
+
 // A pipe that keeps the boundaries of writes: a message-mode named pipe,
 // read here, with the child's end opened for writing.
 void make_record_pipe(HANDLE& read_end, HANDLE& write_end) {
-    static int made = 0;
-    const std::string name = "\\\\.\\pipe\\a-tests-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
-    read_end = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
-                                  1, 0, 1 << 16, 0, nullptr);
-    check(read_end != INVALID_HANDLE_VALUE, "CreateNamedPipe");
-    write_end = ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
-    check(write_end != INVALID_HANDLE_VALUE, "CreateFile on the pipe");
-    check(::ConnectNamedPipe(read_end, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
+    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1 << 16,
+                                           GENERIC_WRITE, Inherited::client);
+    read_end = pipe.server;
+    write_end = pipe.client;
 }
 
 // A message-mode pipe for the input, read in message mode at the child's
 // end.
 void make_message_input(HANDLE& read_end, HANDLE& write_end) {
-    static int made = 0;
-    const std::string name = "\\\\.\\pipe\\a-tests-input-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
-    write_end = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_WAIT, 1, 1 << 16, 0, 0, nullptr);
-    check(write_end != INVALID_HANDLE_VALUE, "CreateNamedPipe");
-    read_end = ::CreateFileA(name.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
-    check(read_end != INVALID_HANDLE_VALUE, "CreateFile on the pipe");
-    check(::ConnectNamedPipe(write_end, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
-    DWORD mode = PIPE_READMODE_MESSAGE | PIPE_WAIT;
-    check(::SetNamedPipeHandleState(read_end, &mode, nullptr, nullptr) != 0, "SetNamedPipeHandleState");
+    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE, 1 << 16,
+                                           GENERIC_READ | FILE_WRITE_ATTRIBUTES, Inherited::client);
+    set_client_mode(pipe.client, PIPE_READMODE_MESSAGE | PIPE_WAIT);
+    read_end = pipe.client;
+    write_end = pipe.server;
 }
 
 // A byte pipe whose writing end, the child's, is the server's; the test
 // keeps a copy of it, with which it can disconnect the pipe.
 void make_server_output(HANDLE& read_end, HANDLE& write_end, HANDLE& server) {
-    static int made = 0;
-    const std::string name = "\\\\.\\pipe\\a-tests-server-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
-    write_end = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 0, 0, &inheritable);
-    check(write_end != INVALID_HANDLE_VALUE, "CreateNamedPipe");
-    read_end = ::CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    check(read_end != INVALID_HANDLE_VALUE, "CreateFile on the pipe");
-    check(::ConnectNamedPipe(write_end, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
+    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1 << 16, GENERIC_READ, Inherited::server);
+    read_end = pipe.client;
+    write_end = pipe.server;
     const HANDLE self = ::GetCurrentProcess();
     check(::DuplicateHandle(self, write_end, self, &server, 0, FALSE, DUPLICATE_SAME_ACCESS) != 0, "DuplicateHandle");
 }
@@ -111,17 +130,11 @@ void make_server_output(HANDLE& read_end, HANDLE& write_end, HANDLE& server) {
 // small: Wine writes a block into a larger one whole or not at all, but
 // into this one, what a waiting read takes.
 void make_nowait_pipe(HANDLE& read_end, HANDLE& write_end) {
-    static int made = 0;
-    const std::string name = "\\\\.\\pipe\\a-tests-nowait-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
-    read_end = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
-                                  1, 0, 4096, 0, nullptr);
-    check(read_end != INVALID_HANDLE_VALUE, "CreateNamedPipe");
-    // Changing the mode of the client's end needs FILE_WRITE_ATTRIBUTES.
-    write_end = ::CreateFileA(name.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
-    check(write_end != INVALID_HANDLE_VALUE, "CreateFile on the pipe");
-    check(::ConnectNamedPipe(read_end, nullptr) != 0 || ::GetLastError() == ERROR_PIPE_CONNECTED, "ConnectNamedPipe");
-    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
-    check(::SetNamedPipeHandleState(write_end, &mode, nullptr, nullptr) != 0, "SetNamedPipeHandleState");
+    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, 4096,
+                                           GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, Inherited::client);
+    set_client_mode(pipe.client, PIPE_READMODE_BYTE | PIPE_NOWAIT);
+    read_end = pipe.server;
+    write_end = pipe.client;
 }
 
 // One argument as the C runtime's command-line parser reads it back.
