@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -76,18 +77,8 @@ const char* failure_text() {
     }
     while (length > 0 && text[length - 1] == ' ') --length;
     if (length == 0) {  // no text for this code, or none that fits: its number
-        char digits[12];
-        char* first = digits + sizeof digits;
-        DWORD code = last_failure;
-        do {
-            *--first = static_cast<char>('0' + code % 10);
-            code /= 10;
-        } while (code != 0);
-        constexpr char prefix[] = "Windows error ";
-        std::memcpy(text, prefix, sizeof prefix - 1);
-        length = sizeof prefix - 1;
-        std::memcpy(text + length, first, static_cast<std::size_t>(digits + sizeof digits - first));
-        length += static_cast<DWORD>(digits + sizeof digits - first);
+        std::snprintf(text, sizeof text, "Windows error %lu", static_cast<unsigned long>(last_failure));
+        return text;
     }
     text[length] = '\0';
     return text;
