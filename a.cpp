@@ -51,6 +51,10 @@ HANDLE output_handle() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
 
 DWORD last_failure = 0;
 
+#ifndef ERROR_DISK_QUOTA_EXCEEDED  // the Windows SDK's name, missing from MinGW-w64's headers
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L
+#endif
+
 // The words a POSIX system has for the errors that users meet most, which
 // say more than Windows' own ("Access is denied."); the system's text for
 // the rest, on one line.
@@ -59,6 +63,8 @@ const char* failure_text() {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
             return "No space left on device";
+        case ERROR_DISK_QUOTA_EXCEEDED:
+            return "Disk quota exceeded";
         case ERROR_INVALID_HANDLE:
             return "Bad file descriptor";
         case ERROR_ACCESS_DENIED:
@@ -69,9 +75,25 @@ const char* failure_text() {
         default:
             break;
     }
-    static char text[200];
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, last_failure, 0,
-                                    text, sizeof text, nullptr);
+    // In English where the system has it: ASCII, which every console code
+    // page shows, and the language of the words above. Otherwise the
+    // user's language, in the code page a console shows it in, not the ANSI
+    // one FormatMessageA would give: cmd's `type` and PowerShell read a
+    // redirected stream in that one too.
+    static char text[512];
+    const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length = ::FormatMessageA(flags, nullptr, last_failure, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text,
+                                    sizeof text, nullptr);
+    if (length == 0) {
+        static wchar_t wide[sizeof text / 2];
+        const DWORD wide_length =
+            ::FormatMessageW(flags, nullptr, last_failure, 0, wide, sizeof wide / sizeof wide[0], nullptr);
+        const UINT code_page = ::GetConsoleOutputCP() != 0 ? ::GetConsoleOutputCP() : CP_OEMCP;
+        const int converted = wide_length == 0 ? 0
+                                               : ::WideCharToMultiByte(code_page, 0, wide, static_cast<int>(wide_length),
+                                                                       text, sizeof text - 1, nullptr, nullptr);
+        length = converted > 0 ? static_cast<DWORD>(converted) : 0;
+    }
     for (DWORD i = 0; i < length; ++i) {
         if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
     }
@@ -105,36 +127,63 @@ Source source_of(HANDLE input) {
     return Source::other;
 }
 
+// Typed input. ReadConsoleA, not ReadFile: a console ReadFile that Ctrl+C
+// cuts short returns empty with no error set, as at the end, while
+// ReadConsoleA sets ERROR_OPERATION_ABORTED. Ctrl+Z comes as a byte, and
+// at the start of a read it is the end, as ReadFile has it.
+// Bytes read, 0 at the end, -1 on an error.
+long receive_typed(HANDLE input, char* data, std::size_t capacity) {
+    if (interrupted == nullptr) {
+        interrupted = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (interrupted != nullptr) ::SetConsoleCtrlHandler(note_interrupt, TRUE);
+    }
+    for (;;) {
+        DWORD got = 0;
+        ::SetLastError(ERROR_SUCCESS);
+        if (!::ReadConsoleA(input, data, static_cast<DWORD>(capacity), &got, nullptr)) {
+            last_failure = ::GetLastError();
+            return -1;
+        }
+        if (got > 0) return data[0] == '\x1a' ? 0 : static_cast<long>(got);
+        if (::GetLastError() != ERROR_OPERATION_ABORTED) return 0;
+        // Cut short by Ctrl+C: the input is unfinished, so nothing may be
+        // answered. Where a handler was called, the default one ends the
+        // process; where Ctrl+C is ignored (start /b, a parent that ignores
+        // it, a debugger that takes it), none is, and reading goes on, as
+        // in any console program.
+        if (interrupted != nullptr && ::WaitForSingleObject(interrupted, 0) == WAIT_OBJECT_0) {
+            ::ExitProcess(STATUS_CONTROL_C_EXIT);
+        }
+    }
+}
+
 // Bytes read into data, 0 at the end of the input, -1 on an error.
 long receive(char* data, std::size_t capacity) {
     const HANDLE input = input_handle();
     static const Source source = source_of(input);
-    if (source == Source::console && interrupted == nullptr) {
-        interrupted = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        if (interrupted != nullptr) ::SetConsoleCtrlHandler(note_interrupt, TRUE);
-    }
+    if (source == Source::console) return receive_typed(input, data, capacity);
     for (;;) {
         DWORD got = 0;
         if (::ReadFile(input, data, static_cast<DWORD>(capacity), &got, nullptr)) {
             // A zero-length write to a pipe; the end of a pipe is
             // ERROR_BROKEN_PIPE.
             if (got == 0 && source == Source::pipe) continue;
-            // On Windows 8 and later, Ctrl+C makes a console read return
-            // empty, as at the end, just before the handler that ends the
-            // process runs: the input was not finished, so nothing may be
-            // answered. The handler's thread is started at once; a real
-            // end (Ctrl+Z) waits for it a moment.
-            if (got == 0 && interrupted != nullptr && ::WaitForSingleObject(interrupted, 200) == WAIT_OBJECT_0) {
-                ::ExitProcess(STATUS_CONTROL_C_EXIT);
-            }
             return static_cast<long>(got);
         }
         const DWORD error = ::GetLastError();
-        // The writer of a pipe has closed it: that is the end of the input.
-        if (error == ERROR_BROKEN_PIPE) return 0;
+        // The writer of a pipe has closed it, or the server has
+        // disconnected it after flushing (the documented way for a server
+        // to end a client's input): that is the end of the input.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) return 0;
         // A message longer than the read: the bytes read are valid, and
         // the rest of the message comes with the next read.
         if (error == ERROR_MORE_DATA) return static_cast<long>(got);
+        // An empty PIPE_NOWAIT pipe offers nothing to wait on: give up the
+        // processor for a tick instead of spinning.
+        if (error == ERROR_NO_DATA) {
+            ::Sleep(1);
+            continue;
+        }
         last_failure = error;
         return -1;
     }
@@ -151,9 +200,11 @@ void give_back(std::size_t unread) {
 
 Sent send_to(HANDLE handle, const char* data, std::size_t size) {
     // A block or a message at most: far less than one call can take.
+    std::size_t asked = size;
     while (size > 0) {
+        if (asked > size) asked = size;
         DWORD written = 0;
-        if (!::WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr)) {
+        if (!::WriteFile(handle, data, static_cast<DWORD>(asked), &written, nullptr)) {
             const DWORD error = ::GetLastError();
             // Windows reports a reader that has gone as ERROR_NO_DATA when
             // it left before the write, as ERROR_BROKEN_PIPE otherwise.
@@ -163,9 +214,16 @@ Sent send_to(HANDLE handle, const char* data, std::size_t size) {
             last_failure = error;
             return Sent::failed;
         }
-        // A PIPE_NOWAIT pipe that is full takes nothing and offers nothing
-        // to wait on: give up the processor for a tick instead of spinning.
-        if (written == 0) ::Sleep(1);
+        if (written == 0) {
+            // A PIPE_NOWAIT pipe took nothing, and offers nothing to wait
+            // on: give up the processor for a tick instead of spinning. In
+            // message mode it takes a write whole or not at all, so one
+            // larger than its buffer would never go: ask for less.
+            ::Sleep(1);
+            if (asked > 1) asked /= 2;
+        } else {
+            asked *= 2;
+        }
         data += written;
         size -= written;
     }
@@ -243,7 +301,7 @@ const char* failure_text() { return std::strerror(errno); }
 // The message leaves in one write, so that it stays one line in a log
 // that other processes write to as well.
 [[noreturn]] void fail(const char* message, const char* reason = "") {
-    char text[256];
+    char text[1024];  // room for the longest reason the system gives
     std::size_t length = 0;
     const std::size_t room = sizeof text - (sizeof line_end - 1);
     for (const char* part : {"a: ", message, reason}) {

@@ -48,7 +48,7 @@ void expect_late_input_waited_for(bool nonblocking) {
 TEST(LateInput, InPiecesIsWaitedFor) { expect_late_input_waited_for(false); }
 
 TEST(LateInput, OnANonBlockingPipeIsWaitedFor) {
-    if (!nonblocking_input_supported()) GTEST_SKIP() << "no non-blocking pipes on Windows";
+    if (!nonblocking_input_supported()) GTEST_SKIP() << "Wine gives a Windows program no non-blocking Unix pipe";
     expect_late_input_waited_for(true);
 }
 
@@ -132,11 +132,36 @@ TEST(ReadFailure, IsReported) {
     }
 }
 
+// The reason reads the same whatever the user's language: on Windows the
+// system's text in English, not in an ANSI code page that the console
+// would show garbled; on POSIX, a never calls setlocale. Under Wine, LANG
+// gives Windows its language; CI installs these locales.
+TEST(ReadFailure, ReasonIsTheSameInEveryLanguage) {
+    if (!locale_supported()) GTEST_SKIP() << "Wine takes a language from the Unix environment, which a Windows parent cannot set";
+    const std::string temporary = testing::TempDir();
+    RunOptions options;
+    options.input_path = temporary.c_str();
+    const Outcome reference = run_a("", options);
+    ASSERT_EQ(reference.exit_status, 1);
+    for (const char* locale : {"de_DE.UTF-8", "ru_RU.UTF-8"}) {
+        options.locale = locale;
+        const Outcome outcome = run_a("", options);
+        ASSERT_FALSE(outcome.timed_out) << locale;
+        EXPECT_EQ(outcome.exit_status, 1) << locale;
+        EXPECT_EQ(outcome.errors, reference.errors) << locale;
+        for (const char c : outcome.errors) {
+            EXPECT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << locale << ": " << outcome.errors;
+        }
+    }
+}
+
 // Messages of a message-mode pipe: one longer than a read comes in parts
 // (ERROR_MORE_DATA, with the bytes valid), and an empty one is not the end
-// of the input, which on a pipe is ERROR_BROKEN_PIPE.
+// of the input, which on a pipe is ERROR_BROKEN_PIPE. (An empty write into
+// an anonymous pipe gives the reader no empty read under Wine, nor into a
+// POSIX pipe: only a message makes one.)
 TEST(MessageInput, IsReadWhole) {
-    if (!messages_supported()) GTEST_SKIP() << "no message-mode pipes here";
+    if (!named_pipes_supported()) GTEST_SKIP() << "no message-mode pipes here";
     RunOptions long_message;
     long_message.input_as_messages = true;
     RunOptions empty_message = long_message;
@@ -153,12 +178,15 @@ TEST(MessageInput, IsReadWhole) {
     }
 }
 
-// A write of no bytes into an ordinary pipe is not the end of the input.
-TEST(LateInput, AnEmptyWriteIsNotTheEnd) {
+// A server that ends a client's input as Microsoft documents it, by
+// flushing and disconnecting the pipe, has ended the input: the client's
+// next read fails with ERROR_PIPE_NOT_CONNECTED. With no line end after n,
+// that read comes before the answer.
+TEST(LateInput, FromAServerThatDisconnectsEndsThere) {
+    if (!named_pipes_supported()) GTEST_SKIP() << "no named pipes here";
     RunOptions options;
-    options.input_split = 5;
-    options.input_empty_write = true;
-    const Outcome outcome = run_a("7 4 20\n", options);
+    options.input_disconnected = true;
+    const Outcome outcome = run_a("7 4 20", options);
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));

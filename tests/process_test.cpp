@@ -203,7 +203,7 @@ TEST(EarlyReader, WithoutSigpipeEndsQuietlyAsAFailure) {
 // A reader that disconnects the named pipe it serves (Windows:
 // ERROR_PIPE_NOT_CONNECTED) has gone as well.
 TEST(EarlyReader, ThatDisconnectsEndsQuietlyAsAFailure) {
-    if (!messages_supported()) GTEST_SKIP() << "no named pipes here";
+    if (!named_pipes_supported()) GTEST_SKIP() << "no named pipes here";
     RunOptions options;
     options.output_disconnected = true;
     options.read_limit = 4096;

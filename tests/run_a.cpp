@@ -115,6 +115,24 @@ void make_message_input(HANDLE& read_end, HANDLE& write_end) {
     write_end = pipe.server;
 }
 
+// A byte pipe for the input that does not wait: ReadFile on it fails with
+// ERROR_NO_DATA while it is empty.
+void make_nowait_input(HANDLE& read_end, HANDLE& write_end) {
+    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1 << 16,
+                                           GENERIC_READ | FILE_WRITE_ATTRIBUTES, Inherited::client);
+    set_client_mode(pipe.client, PIPE_READMODE_BYTE | PIPE_NOWAIT);
+    read_end = pipe.client;
+    write_end = pipe.server;
+}
+
+// A byte pipe for the input whose writing end, the test's, is the server's,
+// which can disconnect it.
+void make_server_input(HANDLE& read_end, HANDLE& write_end) {
+    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1 << 16, GENERIC_READ, Inherited::client);
+    read_end = pipe.client;
+    write_end = pipe.server;
+}
+
 // A byte pipe whose writing end, the child's, is the server's; the test
 // keeps a copy of it, with which it can disconnect the pipe.
 void make_server_output(HANDLE& read_end, HANDLE& write_end, HANDLE& server) {
@@ -180,6 +198,7 @@ struct Sender {
     bool empty_write;
     DWORD pause_ms;
     HANDLE output_ended;  // held open until this is set, if not nullptr
+    bool disconnect;      // a server's end: flushed and disconnected at the end
 };
 
 DWORD WINAPI send_input(void* context) {
@@ -195,6 +214,12 @@ DWORD WINAPI send_input(void* context) {
         if (!::WriteFile(sender.to_child, input.data() + piece[0], static_cast<DWORD>(piece[1] - piece[0]), &sent, nullptr)) break;
     }
     if (sender.output_ended != nullptr) ::WaitForSingleObject(sender.output_ended, INFINITE);
+    // As Microsoft documents a server's end of a client's input: once the
+    // client has read everything, with no data lost.
+    if (sender.disconnect) {
+        ::FlushFileBuffers(sender.to_child);
+        ::DisconnectNamedPipe(sender.to_child);
+    }
     close_handle(sender.to_child);
     return 0;
 }
@@ -243,12 +268,14 @@ const char* full_device() { return nullptr; }
 bool records_supported() { return true; }
 
 bool nonblocking_output_supported() { return true; }  // PIPE_NOWAIT
-// A PIPE_NOWAIT pipe's empty read fails; Windows has no waiting on it.
-bool nonblocking_input_supported() { return false; }
+bool nonblocking_input_supported() { return true; }  // PIPE_NOWAIT
 bool terminal_supported() { return false; }
 bool interrupt_supported() { return false; }
 bool close_error_supported() { return false; }
-bool messages_supported() { return true; }
+bool named_pipes_supported() { return true; }
+// Wine takes a program's language from its Unix environment, which a
+// Windows parent does not set; Windows has no LANG.
+bool locale_supported() { return false; }
 
 std::string windows_error_text(unsigned long code) {
     char text[512];
@@ -262,11 +289,15 @@ std::string windows_error_text(unsigned long code) {
 Outcome run_a(const std::string& input, const RunOptions& options) {
     HANDLE input_read = nullptr, input_write = nullptr, output_read = nullptr, output_write = nullptr;
     HANDLE errors_read = nullptr, errors_write = nullptr, input_file = nullptr, output_file = nullptr;
-    check(!options.input_nonblocking && !options.input_from_terminal && options.interrupt == RunOptions::Interrupt::none &&
-              options.output_close_error == 0,
+    check(!options.input_from_terminal && options.interrupt == RunOptions::Interrupt::none && options.output_close_error == 0 &&
+              options.locale == nullptr,
           "an option this harness cannot serve");
     if (options.input_as_messages) {
         make_message_input(input_read, input_write);
+    } else if (options.input_nonblocking) {
+        make_nowait_input(input_read, input_write);
+    } else if (options.input_disconnected) {
+        make_server_input(input_read, input_write);
     } else {
         check(::CreatePipe(&input_read, &input_write, &inheritable, 0) != 0, "CreatePipe");
     }
@@ -323,7 +354,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     HANDLE output_ended = options.input_held_open ? ::CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
     if (options.input_held_open) check(output_ended != nullptr, "CreateEvent");
     Sender sender{input_write, &input, options.input_split, options.input_empty_write,
-                  static_cast<DWORD>(options.input_pause_ms), output_ended};
+                  static_cast<DWORD>(options.input_pause_ms), output_ended, options.input_disconnected};
     if ((input.empty() && !options.input_held_open) || input_file != nullptr) close_handle(sender.to_child);
     Receiver output{output_read, &outcome.output, &outcome.output_bytes, &output_records,
                     options.read_limit, options.keep_limit, options.read_chunk < (1u << 16) ? options.read_chunk : 1u << 16,
@@ -399,6 +430,9 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #endif
+
+// POSIX declares it for the program to define; macOS's headers do not.
+extern char** environ;
 
 namespace {
 
@@ -479,9 +513,25 @@ std::vector<char*> command_line() {
 
 struct Child {
     char* const* command;
+    char* const* environment;  // nullptr: this process's own
     int input, output, errors;
     const void* close_filter;  // a sock_fprog, or nullptr
 };
+
+// This process's environment with LANG, and nothing that overrides it, set
+// to `lang`; the strings live in `storage`.
+std::vector<char*> environment_with_lang(const char* lang, std::vector<std::string>& storage) {
+    for (char* const* entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("LANG=", 0) == 0 || text.rfind("LC_ALL=", 0) == 0 || text.rfind("LC_MESSAGES=", 0) == 0) continue;
+        storage.push_back(text);
+    }
+    storage.push_back(std::string("LANG=") + lang);
+    std::vector<char*> pointers;
+    for (std::string& text : storage) pointers.push_back(&text[0]);
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
 // In the child: only async-signal-safe calls until exec.
 [[noreturn]] void start_program(const RunOptions& options, const Child& child) {
@@ -515,6 +565,7 @@ struct Child {
         ::_exit(126);
     }
 #endif
+    if (child.environment != nullptr) environ = const_cast<char**>(child.environment);
     ::execvp(child.command[0], child.command);
     ::_exit(127);
 }
@@ -580,7 +631,8 @@ bool close_error_supported() { return false; }
 #endif
 // A record longer than the read is cut short on a POSIX socket, and an
 // empty one reads as the end: no input of records can be read whole.
-bool messages_supported() { return false; }
+bool named_pipes_supported() { return false; }
+bool locale_supported() { return true; }
 
 std::string windows_error_text(unsigned long) { return ""; }
 
@@ -631,10 +683,14 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     check(options.output_close_error == 0, "no close errors to make here");
     const void* close_filter = nullptr;
 #endif
-    check(!options.input_as_messages && !options.output_disconnected, "no named pipes to make here");
+    check(!options.input_as_messages && !options.input_disconnected && !options.output_disconnected,
+          "no named pipes to make here");
     const std::vector<char*> command = command_line();
-    const Child child_setup = {command.data(), input_file >= 0 ? input_file : input_pipe[0], output_pipe[1],
-                               error_pipe[1], close_filter};
+    std::vector<std::string> environment_storage;
+    const std::vector<char*> environment =
+        options.locale != nullptr ? environment_with_lang(options.locale, environment_storage) : std::vector<char*>();
+    const Child child_setup = {command.data(), environment.empty() ? nullptr : environment.data(),
+                               input_file >= 0 ? input_file : input_pipe[0], output_pipe[1], error_pipe[1], close_filter};
     const pid_t child = ::fork();
     check(child >= 0, "fork");
     if (child == 0) start_program(options, child_setup);

@@ -27,6 +27,13 @@ struct RunOptions {
     // Each write of the input is one message of a message-mode pipe,
     // read in message mode.
     bool input_as_messages = false;
+    // The input comes from the server end of a named pipe (Windows), which
+    // the test, after the last piece, flushes and disconnects instead of
+    // closing.
+    bool input_disconnected = false;
+    // The program runs with LANG set to this, from which Wine takes the
+    // language of Windows (the locale must exist on this machine).
+    const char* locale = nullptr;
     // Standard output goes to this file, created or emptied, instead of to
     // the test.
     const char* output_path = nullptr;
@@ -113,7 +120,8 @@ bool nonblocking_input_supported();
 bool terminal_supported();
 bool interrupt_supported();
 bool close_error_supported();
-bool messages_supported();
+bool named_pipes_supported();  // message-mode and disconnected pipes
+bool locale_supported();
 
 // The system's text for a Windows error code, on one line; empty where the
 // harness is not a Windows program.
