@@ -85,7 +85,7 @@ const char* failure_text() {
     DWORD length = ::FormatMessageA(flags, nullptr, last_failure, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text,
                                     sizeof text, nullptr);
     if (length == 0) {
-        static wchar_t wide[sizeof text / 2];
+        static WCHAR wide[sizeof text / 2];
         const DWORD wide_length =
             ::FormatMessageW(flags, nullptr, last_failure, 0, wide, sizeof wide / sizeof wide[0], nullptr);
         const UINT code_page = ::GetConsoleOutputCP() != 0 ? ::GetConsoleOutputCP() : CP_OEMCP;
