@@ -505,8 +505,11 @@ ALWAYS_INLINE char* put_unpadded(char* out, std::uint32_t i) {
 // one: the user time into a tmpfs file fell from 112 to 100 ms for step 1
 // and from 248 to 239 for 20-digit values (Zen 3, medians of 15). That
 // store is put together in a register, in the target's byte order; where
-// the compiler does not name it, it falls back to two.
-#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// the compiler does not name it, it falls back to two. A_GENERIC_STORES
+// builds that fallback anywhere, so that a test lane holds it too.
+#if defined(A_GENERIC_STORES)
+constexpr bool wide_stores = false, little_endian = true;
+#elif defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr bool wide_stores = true, little_endian = true;
 #elif defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
 constexpr bool wide_stores = true, little_endian = false;

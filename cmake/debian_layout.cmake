@@ -1,10 +1,17 @@
-# Run by CPack on the staged files of the .deb, before it packs them: the
-# man page and the changelog compressed (without a time stamp, so that the
-# package is reproducible), the copyright file, and the lintian override a
-# static PIE needs.
-if(NOT A_GZIP)
-  message(FATAL_ERROR "the .deb needs gzip for its man page and changelog")
+# Run by CPack on the staged files of the .deb, before it packs them, to
+# leave what dh_strip and dh_compress would: the program without the
+# sections they remove, the man page, the changelog and the README
+# compressed (without a time stamp, so that the package is reproducible),
+# the copyright file, and the lintian override a static PIE needs.
+if(NOT A_GZIP OR NOT A_STRIP)
+  message(FATAL_ERROR "the .deb needs gzip and strip")
 endif()
+file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/a")
+foreach(program IN LISTS programs)
+  # CPack has stripped the symbols; these go too, as dh_strip removes them.
+  execute_process(COMMAND "${A_STRIP}" --remove-section=.comment --remove-section=.note "${program}"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man1/a.1")
 file(GLOB_RECURSE docs LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/a")
 list(FILTER docs INCLUDE REGEX "/share/doc/a$")
@@ -19,7 +26,8 @@ foreach(doc IN LISTS docs)
   # copyright.
   file(REMOVE "${doc}/CHANGELOG.md" "${doc}/LICENSE")
   file(COPY_FILE "${A_CHANGELOG}" "${doc}/changelog")
-  execute_process(COMMAND "${A_GZIP}" -9n "${doc}/changelog" COMMAND_ERROR_IS_FATAL ANY)
+  # Debian compresses documents over 4 KiB; the changelog always.
+  execute_process(COMMAND "${A_GZIP}" -9n "${doc}/changelog" "${doc}/README.md" COMMAND_ERROR_IS_FATAL ANY)
   file(COPY_FILE "${A_COPYRIGHT}" "${doc}/copyright")
   if(A_STATIC_PIE)
     get_filename_component(share "${doc}/../.." ABSOLUTE)

@@ -1,7 +1,8 @@
 # Checks that an ELF executable has what distributions expect of a program
 # that reads outside input: position independence, full RELRO, a
 # non-executable stack and the stack protector; with STATIC, no loader.
-# Usage: cmake -DREADELF=readelf -DPROGRAM=a [-DSTATIC=ON] -P check_hardening.cmake
+# A STRIPPED program has no symbols left to show the stack protector by.
+# Usage: cmake -DREADELF=readelf -DPROGRAM=a [-DSTATIC=ON] [-DSTRIPPED=ON] -P check_hardening.cmake
 function(readelf_of option variable)
   execute_process(COMMAND "${READELF}" ${option} "${PROGRAM}" OUTPUT_VARIABLE text RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -28,14 +29,24 @@ endif()
 if(NOT segments MATCHES "GNU_STACK[^\n]* RW ")
   list(APPEND faults "executable or missing stack segment")
 endif()
-if(NOT symbols MATCHES "__stack_chk_fail")
+if(NOT STRIPPED AND NOT symbols MATCHES "__stack_chk_fail")
   list(APPEND faults "no stack protector")
 endif()
-if(STATIC AND segments MATCHES "INTERP")
+if(STATIC AND (segments MATCHES "INTERP" OR dynamic MATCHES "NEEDED"))
   list(APPEND faults "linked dynamically, not statically")
 endif()
 if(faults)
   list(JOIN faults "; " faults)
   message(FATAL_ERROR "${PROGRAM}: ${faults}")
 endif()
-message(STATUS "${PROGRAM}: PIE, full RELRO, non-executable stack, stack protector")
+if(STRIPPED)
+  set(protector "")
+else()
+  set(protector ", stack protector")
+endif()
+if(STATIC)
+  set(static "static ")
+else()
+  set(static "")
+endif()
+message(STATUS "${PROGRAM}: ${static}PIE, full RELRO, non-executable stack${protector}")
