@@ -80,12 +80,12 @@ const char* failure_text() {
     // user's language, in the code page a console shows it in, not the ANSI
     // one FormatMessageA would give: cmd's `type` and PowerShell read a
     // redirected stream in that one too.
-    static char text[512];
+    static char text[1024];
     const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     DWORD length = ::FormatMessageA(flags, nullptr, last_failure, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text,
                                     sizeof text, nullptr);
     if (length == 0) {
-        static WCHAR wide[sizeof text / 2];
+        static WCHAR wide[sizeof text];
         const DWORD wide_length =
             ::FormatMessageW(flags, nullptr, last_failure, 0, wide, sizeof wide / sizeof wide[0], nullptr);
         const UINT code_page = ::GetConsoleOutputCP() != 0 ? ::GetConsoleOutputCP() : CP_OEMCP;
