@@ -105,30 +105,14 @@ void make_record_pipe(HANDLE& read_end, HANDLE& write_end) {
     write_end = pipe.client;
 }
 
-// A message-mode pipe for the input, read in message mode at the child's
-// end.
-void make_message_input(HANDLE& read_end, HANDLE& write_end) {
-    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE, 1 << 16,
-                                           GENERIC_READ | FILE_WRITE_ATTRIBUTES, Inherited::client);
-    set_client_mode(pipe.client, PIPE_READMODE_MESSAGE | PIPE_WAIT);
-    read_end = pipe.client;
-    write_end = pipe.server;
-}
-
-// A byte pipe for the input that does not wait: ReadFile on it fails with
-// ERROR_NO_DATA while it is empty.
-void make_nowait_input(HANDLE& read_end, HANDLE& write_end) {
-    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1 << 16,
-                                           GENERIC_READ | FILE_WRITE_ATTRIBUTES, Inherited::client);
-    set_client_mode(pipe.client, PIPE_READMODE_BYTE | PIPE_NOWAIT);
-    read_end = pipe.client;
-    write_end = pipe.server;
-}
-
-// A byte pipe for the input whose writing end, the test's, is the server's,
-// which can disconnect it.
-void make_server_input(HANDLE& read_end, HANDLE& write_end) {
-    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1 << 16, GENERIC_READ, Inherited::client);
+// A named pipe for the input: the test writes at the server's end, which
+// it can disconnect; the child reads the client's end in `read_mode`
+// (PIPE_READMODE_MESSAGE for messages; PIPE_NOWAIT for a pipe on which
+// ReadFile fails with ERROR_NO_DATA while it is empty).
+void make_input_pipe(DWORD type, DWORD read_mode, HANDLE& read_end, HANDLE& write_end) {
+    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_OUTBOUND, type, 1 << 16, GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+                                           Inherited::client);
+    set_client_mode(pipe.client, read_mode);
     read_end = pipe.client;
     write_end = pipe.server;
 }
@@ -293,11 +277,11 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
               options.locale == nullptr,
           "an option this harness cannot serve");
     if (options.input_as_messages) {
-        make_message_input(input_read, input_write);
+        make_input_pipe(PIPE_TYPE_MESSAGE, PIPE_READMODE_MESSAGE | PIPE_WAIT, input_read, input_write);
     } else if (options.input_nonblocking) {
-        make_nowait_input(input_read, input_write);
+        make_input_pipe(PIPE_TYPE_BYTE, PIPE_READMODE_BYTE | PIPE_NOWAIT, input_read, input_write);
     } else if (options.input_disconnected) {
-        make_server_input(input_read, input_write);
+        make_input_pipe(PIPE_TYPE_BYTE, PIPE_READMODE_BYTE | PIPE_WAIT, input_read, input_write);
     } else {
         check(::CreatePipe(&input_read, &input_write, &inheritable, 0) != 0, "CreatePipe");
     }
