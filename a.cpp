@@ -485,7 +485,7 @@ ALWAYS_INLINE unsigned digit_count(std::uint32_t i) {  // i < 10^4
 
 // Writes i < 10^4 with leading zeros (four bytes).
 ALWAYS_INLINE char* put_padded(char* out, std::uint32_t i) {
-    std::memcpy(out, digit_groups + 4 * i, 4);
+    std::memcpy(out, digit_groups + 4 * std::size_t{i}, 4);
     return out + 4;
 }
 
@@ -493,7 +493,7 @@ ALWAYS_INLINE char* put_padded(char* out, std::uint32_t i) {
 // the digits are overwritten by what follows.
 ALWAYS_INLINE char* put_unpadded(char* out, std::uint32_t i) {
     const unsigned length = digit_count(i);
-    std::memcpy(out, digit_groups + 4 * i + 4 - length, 4);
+    std::memcpy(out, digit_groups + 4 * std::size_t{i} + 4 - length, 4);
     return out + length;
 }
 
@@ -522,7 +522,7 @@ constexpr bool wide_stores = false, little_endian = true;
 // The four digits of i < 10^4 as a word that holds them in memory order.
 ALWAYS_INLINE std::uint32_t group_word(std::uint32_t i) {
     std::uint32_t word;
-    std::memcpy(&word, digit_groups + 4 * i, 4);
+    std::memcpy(&word, digit_groups + 4 * std::size_t{i}, 4);
     return word;
 }
 
@@ -660,23 +660,33 @@ ALWAYS_INLINE bool rarely(bool condition) {
     return condition;
 }
 
-// Adds the step's groups to the value's, lowest first, and tells whether
-// a carry leaves the highest. A branch, not a select: predicted, it keeps
-// the carry test off the chain from one value to the next (step 1: 113
-// against 150 ms for 10^8 values).
+// Adds the step's groups to the value's and tells whether a carry leaves
+// the highest. The sums come first and the carries after them, lowest
+// first: each sum stays below two groups, so one carry settles a group,
+// and no carry is added on the common path (two instructions fewer a
+// group). Branches, not selects: predicted, they keep the carry tests off
+// the chain from one value to the next (step 100003: 60 against 98 ms for
+// 10^8 values, Zen 5; step 1: 113 against 150 ms, Zen 3). A carry between
+// the low groups can come every tenth value (step 1003), so it is not
+// marked rare: laid out in line it took 65 against 94 ms there, while the
+// carry into the kept text, which the margin below keeps rare, stays out
+// of line.
 template <int groups>
 ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups]) {
-    bool carry = false;
     UNROLLED
-    for (int i = groups - 1; i >= 0; --i) {
-        value[i] += step[i] + carry;
-        carry = false;
-        if (rarely(value[i] >= group)) {
+    for (int i = 0; i < groups; ++i) value[i] += step[i];
+    UNROLLED
+    for (int i = groups - 1; i > 0; --i) {
+        if (value[i] >= group) {
             value[i] -= group;
-            carry = true;
+            ++value[i - 1];
         }
     }
-    return carry;
+    if (rarely(value[0] >= group)) {
+        value[0] -= group;
+        return true;
+    }
+    return false;
 }
 
 // Writes count values of p from p[done] on, all of `groups` groups: the
@@ -724,23 +734,37 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
     // every value (1.15 times the time of -O3 for step 1).
     const char* kept = kept_begin;
     auto kept_length = static_cast<std::size_t>(kept_end - kept);
+    // Always 16 bytes. A copy of 4 or 8 by the length, narrower, took more
+    // processor time here (Zen 3, into a tmpfs file: 132 against 116 ms for
+    // step 7, 271 against 248 for 20-digit values; to /dev/null alike),
+    // though it saves time on Zen 1.
+    auto put_value = [&](char* cursor) {
+        std::memcpy(cursor, kept, kept_copy);
+        return put_groups<low_groups>(cursor + kept_length, value);
+    };
+    if (count == 0) return;
+    room(count);  // sends out a full block first
+    out = put_value(out);
+    --count;
+    // Each pass advances, then writes. On Zen 5 the time of these loops
+    // hangs on where they start in a 64-byte line, not on their stores
+    // (bench/placement.sh): written first and advanced after, the same
+    // instructions took 121 ms for step 100003 from a line's first 8 bytes
+    // and 71 from 16 bytes in or more; the last group's 8-byte store had
+    // only moved the loops. The build starts each loop a line (see
+    // CMakeLists.txt), and at a line's start this order was the fastest
+    // for every step timed.
     while (count > 0) {
         std::uint64_t run = room(count);
         count -= run;
         char* cursor = out;
         for (; run > 0; --run) {
-            // Always 16 bytes. A copy of 4 or 8 by the length, narrower,
-            // took more processor time here (Zen 3, into a tmpfs file: 132
-            // against 116 ms for step 7, 271 against 248 for 20-digit
-            // values; to /dev/null alike), though it saves time on Zen 1.
-            std::memcpy(cursor, kept, kept_copy);
-            cursor += kept_length;
-            cursor = put_groups<low_groups>(cursor, value);
             if (advance(value, step)) {
                 increment_kept();
                 kept = kept_begin;
                 kept_length = static_cast<std::size_t>(kept_end - kept);
             }
+            cursor = put_value(cursor);
         }
         out = cursor;
     }

@@ -1,0 +1,44 @@
+# Checks that each run loop of the kept-text writers starts a 64-byte line,
+# as the build asks: on Zen 5 the loops' speed hangs on where in its line
+# each begins. A run loop ends in a decrement of the run's count and a
+# branch back to its start (x86-64, GNU objdump syntax).
+# Usage: cmake -DNM=nm -DOBJDUMP=objdump -DPROGRAM=a -P check_loop_alignment.cmake
+execute_process(COMMAND "${NM}" "${PROGRAM}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} ${PROGRAM} failed")
+endif()
+string(REGEX MATCHALL "[^ \n]*write_with_kept_text[^ \n]*" writers "${symbols}")
+list(REMOVE_DUPLICATES writers)
+list(FILTER writers EXCLUDE REGEX "\\.cold$")  # the parts GCC moved out of line
+list(LENGTH writers count)
+if(count LESS 4)
+  message(FATAL_ERROR "${PROGRAM}: ${count} kept-text writers found, not 4")
+endif()
+
+set(faults "")
+foreach(writer IN LISTS writers)
+  execute_process(COMMAND "${OBJDUMP}" -d --no-show-raw-insn "--disassemble=${writer}" "${PROGRAM}"
+                  OUTPUT_VARIABLE code RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} --disassemble=${writer} ${PROGRAM} failed")
+  endif()
+  # A decrement by one, then a conditional branch to an earlier address.
+  string(REGEX MATCHALL "(sub +\\$0x1,%[a-z0-9]+|add +\\$0xffffffffffffffff,%[a-z0-9]+|dec +%[a-z0-9]+)\n +[0-9a-f]+:\tjne +[0-9a-f]+"
+         loop_ends "${code}")
+  if(NOT loop_ends)
+    string(APPEND faults "  ${writer}: no run loop found\n")
+  endif()
+  foreach(loop_end IN LISTS loop_ends)
+    string(REGEX REPLACE ".*jne +([0-9a-f]+)$" "\\1" start "${loop_end}")
+    # 64 divides the address when its last hex digit is 0 and the one
+    # before it is 0, 4, 8 or c.
+    if(NOT start MATCHES "[048c]0$")
+      string(APPEND faults "  ${writer}: a run loop starts at 0x${start}, not at a multiple of 64\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "${PROGRAM}:\n${faults}")
+endif()
+message(STATUS "${PROGRAM}: every run loop of the ${count} kept-text writers starts a 64-byte line")
