@@ -449,6 +449,28 @@ void make_timed_socket(int ends[2], int timed, int option) {
     check(::setsockopt(ends[timed], SOL_SOCKET, option, &timeout, sizeof timeout) == 0, "setsockopt");
 }
 
+// Fills the socket from the program's end, so that the program's first
+// write blocks with nothing sent: stopped and continued, it can then only
+// fail with EINTR, never return a short count. Returns the bytes written,
+// which the reader skips.
+std::size_t fill_from_program_end(int end) {
+    const int flags = ::fcntl(end, F_GETFL);
+    check(flags >= 0 && ::fcntl(end, F_SETFL, flags | O_NONBLOCK) == 0, "fcntl");
+    static const char filler[4096] = {};
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t written = ::write(end, filler, sizeof filler);
+        if (written > 0) {
+            filled += static_cast<std::size_t>(written);
+        } else {
+            check(written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK), "write");
+            break;
+        }
+    }
+    check(::fcntl(end, F_SETFL, flags) == 0, "fcntl");
+    return filled;
+}
+
 // A pseudo-terminal: the test's end, and the end the program reads.
 void make_terminal(int ends[2]) {
     const int controller = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -568,12 +590,21 @@ bool blocked_in(pid_t process, long call, int descriptor) {
 #endif
 
 // Stops and continues the program once it is blocked in the call of the
-// interrupt, as job control does.
+// interrupt, as job control does. A program that ends first, or cannot
+// start, fails the test at once with its status.
 void interrupt_when_blocked(pid_t child, RunOptions::Interrupt interrupt, std::chrono::steady_clock::time_point deadline) {
 #ifdef __linux__
     const bool reading = interrupt == RunOptions::Interrupt::reading;
     while (!blocked_in(child, reading ? SYS_read : SYS_write, reading ? STDIN_FILENO : STDOUT_FILENO)) {
         if (std::chrono::steady_clock::now() > deadline) return;  // the caller's loop reports the time-out
+        siginfo_t ended{};
+        check(::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0, "waitid");
+        if (ended.si_pid == child) {
+            throw std::runtime_error("the program ended before it blocked in " +
+                                     std::string(reading ? "a read" : "a write") + ": " +
+                                     (ended.si_code == CLD_EXITED ? "exit status " : "signal ") +
+                                     std::to_string(ended.si_status));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     check(::kill(child, SIGSTOP) == 0, "kill");
@@ -633,8 +664,10 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     } else {
         make_pipe(input_pipe);
     }
+    std::size_t filler_left = 0;
     if (options.interrupt == Interrupt::writing) {
         make_timed_socket(output_pipe, 1, SO_SNDTIMEO);
+        filler_left = fill_from_program_end(output_pipe[1]);
     } else {
         make_pipe(output_pipe);
     }
@@ -739,8 +772,11 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
         if (reading && from_output >= 0 && watched[1].revents != 0) {
             std::size_t wanted = options.read_chunk < sizeof chunk ? options.read_chunk : sizeof chunk;
             if (options.read_limit - outcome.output_bytes < wanted) wanted = options.read_limit - outcome.output_bytes;
+            if (filler_left > 0 && filler_left < wanted) wanted = filler_left;
             const ssize_t got = ::read(from_output, chunk, wanted);
-            if (got > 0) {
+            if (got > 0 && filler_left > 0) {
+                filler_left -= static_cast<std::size_t>(got);
+            } else if (got > 0) {
                 const auto size = static_cast<std::size_t>(got);
                 const std::size_t room = options.keep_limit - outcome.output.size();
                 outcome.output.append(chunk, size < room ? size : room);
