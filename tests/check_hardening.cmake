@@ -2,7 +2,10 @@
 # that reads outside input: position independence, full RELRO, a
 # non-executable stack and the stack protector; with STATIC, no loader.
 # A STRIPPED program has no symbols left to show the stack protector by.
-# Usage: cmake -DREADELF=readelf -DPROGRAM=a [-DSTATIC=ON] [-DSTRIPPED=ON] -P check_hardening.cmake
+# MACHINE, where given, is the processor readelf must name, so that a check
+# meant for a cross-built program cannot pass on the host's.
+# Usage: cmake -DREADELF=readelf -DPROGRAM=a [-DSTATIC=ON] [-DSTRIPPED=ON] [-DMACHINE=text]
+#              -P check_hardening.cmake
 function(readelf_of option variable)
   execute_process(COMMAND "${READELF}" ${option} "${PROGRAM}" OUTPUT_VARIABLE text RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -17,6 +20,9 @@ readelf_of(-dW dynamic)
 readelf_of(-sW symbols)
 
 set(faults "")
+if(MACHINE AND NOT header MATCHES "Machine: +${MACHINE}")
+  list(APPEND faults "not built for ${MACHINE}")
+endif()
 if(NOT header MATCHES "Type: +DYN")
   list(APPEND faults "not position-independent")
 endif()
