@@ -363,6 +363,47 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 // Why a value could not be read, if it could not.
 enum class Read { ok, missing, not_an_integer, out_of_range };
 
+// What stood where a value was expected, quoted for the message: the sign
+// taken and what has already been read after it, up to a blank, never more
+// input than has arrived. Bytes outside printable ASCII are escaped, so
+// that nothing from the input can move a terminal's cursor or change its
+// colours.
+char found[64];
+
+void note_found(const char* taken) {
+    constexpr std::size_t shown = 8;  // characters at most, then "..."
+    char* p = found;
+    *p++ = '"';
+    std::size_t count = 0;
+    auto put = [&](unsigned char c) {
+        if (c == '"' || c == '\\') {
+            *p++ = '\\';
+            *p++ = static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            *p++ = static_cast<char>(c);
+        } else {
+            constexpr char hex[] = "0123456789abcdef";
+            *p++ = '\\';
+            *p++ = 'x';
+            *p++ = hex[c >> 4];
+            *p++ = hex[c & 15];
+        }
+        ++count;
+    };
+    for (; *taken != '\0'; ++taken) put(static_cast<unsigned char>(*taken));
+    std::size_t at = input_at;
+    for (; at < input_end && !is_blank(static_cast<unsigned char>(input[at])); ++at) {
+        if (count == shown) {
+            std::memcpy(p, "...", 3);
+            p += 3;
+            break;
+        }
+        put(static_cast<unsigned char>(input[at]));
+    }
+    *p++ = '"';
+    *p = '\0';
+}
+
 Read read_value(std::int64_t& target) {
     int c = peek();
     while (is_blank(c)) {
@@ -371,11 +412,16 @@ Read read_value(std::int64_t& target) {
     }
     if (c < 0) return Read::missing;
     const bool negative = c == '-';
-    if (c == '-' || c == '+') {
+    const bool signed_value = c == '-' || c == '+';
+    const char sign[] = {static_cast<char>(c), '\0'};
+    if (signed_value) {
         ++input_at;
         c = peek();
     }
-    if (!is_digit(c)) return Read::not_an_integer;
+    if (!is_digit(c)) {
+        note_found(signed_value ? sign : "");
+        return Read::not_an_integer;
+    }
     // The magnitude may reach 2^63 for a negative number: unsigned holds it.
     const std::uint64_t limit = (std::uint64_t{1} << 63) - (negative ? 0 : 1);
     std::uint64_t magnitude = 0;
@@ -398,7 +444,12 @@ Read read_value(std::int64_t& target) {
 [[noreturn]] void fail_to_read(const char* name, Read why) {
     const char* const reasons[] = {"", " is missing; expected three integers: y k n", " is not an integer",
                                    " is outside -9223372036854775808..9223372036854775807"};
-    fail(name, reasons[static_cast<int>(why)]);
+    if (why != Read::not_an_integer) fail(name, reasons[static_cast<int>(why)]);
+    // The beginning stays as it was, for scripts that match it.
+    char reason[128];
+    std::snprintf(reason, sizeof reason, "%s: %s%s", reasons[static_cast<int>(why)], found,
+                  name[0] == 'k' ? " follows y" : "");
+    fail(name, reason);
 }
 
 // After a failed read no later value is read, as with a stream that has

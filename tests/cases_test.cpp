@@ -17,8 +17,6 @@ struct Case {
 
 const char* const y_missing = "a: y is missing; expected three integers: y k n\n";
 const char* const k_missing = "a: k is missing; expected three integers: y k n\n";
-const char* const y_not_integer = "a: y is not an integer\n";
-const char* const k_not_integer = "a: k is not an integer\n";
 const char* const y_out_of_range = "a: y is outside -9223372036854775808..9223372036854775807\n";
 const char* const k_out_of_range = "a: k is outside -9223372036854775808..9223372036854775807\n";
 const char* const bad_step = "a: the step k must be at least 1\n";
@@ -60,20 +58,29 @@ const Case cases[] = {
     {"blank input", " \n\t\n", "", y_missing, 1},
     {"only y", "7", "", k_missing, 1},
     {"only y and blanks", "7 \n", "", k_missing, 1},
-    {"y is not a number", "x", "", y_not_integer, 1},
-    {"k is not a number", "7 x 20", "", k_not_integer, 1},
-    {"no base prefix", "0x10 4 5", "", k_not_integer, 1},  // y is 0, k begins at the x
+    {"y is not a number", "x", "", "a: y is not an integer: \"x\"\n", 1},
+    {"k is not a number", "7 x 20", "", "a: k is not an integer: \"x\" follows y\n", 1},
+    {"no base prefix", "0x10 4 5", "", "a: k is not an integer: \"x10\" follows y\n", 1},  // y is 0
     {"y above the 64-bit range", "9223372036854775808 1 5", "", y_out_of_range, 1},
     {"k above the 64-bit range", "0 9223372036854775808 5", "", k_out_of_range, 1},
     {"y one below the bottom", "-9223372036854775809 1 5", "", y_out_of_range, 1},
     // Taken modulo 2^64, these would be 1553255926290448384 and 1.
     {"y that would wrap to a small number", "20000000000000000000 1 5", "", y_out_of_range, 1},
     {"k that would wrap to 1", "0 18446744073709551617 5", "", k_out_of_range, 1},
-    {"a sign followed by no digit", "+ 7 4 20", "", y_not_integer, 1},
-    {"a bare sign at the end of the input", "7 -", "", k_not_integer, 1},
-    {"two signs", "--7 4 20", "", y_not_integer, 1},
+    {"a sign followed by no digit", "+ 7 4 20", "", "a: y is not an integer: \"+\"\n", 1},
+    {"a bare sign at the end of the input", "7 -", "", "a: k is not an integer: \"-\" follows y\n", 1},
+    {"two signs", "--7 4 20", "", "a: y is not an integer: \"--7\"\n", 1},
     // Only the first value that fails is named.
-    {"both y and k unreadable", "x x", "", y_not_integer, 1},
+    {"both y and k unreadable", "x x", "", "a: y is not an integer: \"x\"\n", 1},
+    // What stood there is shown, so that a user who wrote k as 4 sees why.
+    {"a decimal point in y", "7.5 4 20", "", "a: k is not an integer: \".5\" follows y\n", 1},
+    {"commas between the values", "7, 4, 20", "", "a: k is not an integer: \",\" follows y\n", 1},
+    {"an exponent", "1e3 4 20", "", "a: k is not an integer: \"e3\" follows y\n", 1},
+    {"a long word is cut", "abcdefghijk 4 20", "", "a: y is not an integer: \"abcdefgh...\"\n", 1},
+    {"a quote and a backslash are escaped", "\"\\ 4 20", "", "a: y is not an integer: \"\\\"\\\\\"\n", 1},
+    // Nothing from the input may reach a terminal as a control sequence.
+    {"an escape sequence is shown escaped", "\x1b[31m 4 20", "", "a: y is not an integer: \"\\x1b[31m\"\n", 1},
+    {"bytes outside ASCII are escaped", "7 \xef\xbb\xbf" "4", "", "a: k is not an integer: \"\\xef\\xbb\\xbf4\" follows y\n", 1},
 
     // A step below 1 never reaches n.
     {"k = 0", "7 0 20", "", bad_step, 1},

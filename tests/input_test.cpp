@@ -47,6 +47,19 @@ void expect_late_input_waited_for(bool nonblocking) {
 
 TEST(LateInput, InPiecesIsWaitedFor) { expect_late_input_waited_for(false); }
 
+// The message about an unreadable k quotes only what has already arrived:
+// from a producer that keeps the pipe open, waiting for more to quote
+// would never end.
+TEST(LateInput, AnUnreadableValueIsReportedWithoutWaiting) {
+    RunOptions options;
+    options.input_held_open = true;
+    options.timeout_seconds = 60;
+    const Outcome outcome = run_a("7 x", options);
+    ASSERT_FALSE(outcome.timed_out) << "the message waited for more input";
+    EXPECT_EQ(outcome.errors, target_text("a: k is not an integer: \"x\" follows y\n"));
+    EXPECT_EQ(outcome.exit_status, 1);
+}
+
 TEST(LateInput, OnANonBlockingPipeIsWaitedFor) {
     if (!nonblocking_input_supported()) GTEST_SKIP() << "Wine gives a Windows program no non-blocking Unix pipe";
     expect_late_input_waited_for(true);
