@@ -127,10 +127,13 @@ Source source_of(HANDLE input) {
     return Source::other;
 }
 
-// Typed input. ReadConsoleA, not ReadFile: a console ReadFile that Ctrl+C
-// cuts short returns empty with no error set, as at the end, while
-// ReadConsoleA sets ERROR_OPERATION_ABORTED. Ctrl+Z comes as a byte, and
-// at the start of a read it is the end, as ReadFile has it.
+// Typed input, by ReadConsoleA. ReadFile's page says a console read that
+// Ctrl+C cuts short fails with ERROR_OPERATION_ABORTED; ReadConsole's page
+// does not say how the read returns. So either form is taken as the
+// abort: a failure with that error, or a success with nothing read and
+// that error set (the last error is cleared before the call, so a stale
+// one cannot pass for it). Ctrl+Z comes as a byte, and at the start of a
+// read it is the end, as ReadFile has it.
 // Bytes read, 0 at the end, -1 on an error.
 long receive_typed(HANDLE input, char* data, std::size_t capacity) {
     if (interrupted == nullptr) {
@@ -140,12 +143,14 @@ long receive_typed(HANDLE input, char* data, std::size_t capacity) {
     for (;;) {
         DWORD got = 0;
         ::SetLastError(ERROR_SUCCESS);
-        if (!::ReadConsoleA(input, data, static_cast<DWORD>(capacity), &got, nullptr)) {
-            last_failure = ::GetLastError();
+        const BOOL read = ::ReadConsoleA(input, data, static_cast<DWORD>(capacity), &got, nullptr);
+        const DWORD error = ::GetLastError();
+        if (read && got > 0) return data[0] == '\x1a' ? 0 : static_cast<long>(got);
+        if (error != ERROR_OPERATION_ABORTED) {
+            if (read) return 0;
+            last_failure = error;
             return -1;
         }
-        if (got > 0) return data[0] == '\x1a' ? 0 : static_cast<long>(got);
-        if (::GetLastError() != ERROR_OPERATION_ABORTED) return 0;
         // Cut short by Ctrl+C: the input is unfinished, so nothing may be
         // answered. Where a handler was called, the default one ends the
         // process; where Ctrl+C is ignored (start /b, a parent that ignores

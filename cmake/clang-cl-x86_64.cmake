@@ -41,7 +41,9 @@ endforeach()
 set(CMAKE_CXX_FLAGS_INIT "${shim_flags}")
 set(CMAKE_C_FLAGS_INIT "${shim_flags}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "/NODEFAULTLIB /ENTRY:main")
-# The libraries in place of the Windows SDK's, set after CMake's own.
+# The libraries in place of the Windows SDK's, set after CMake's own: the
+# universal C runtime's DLL, whichever runtime CMake asks for.
+set(A_C_RUNTIME_LINKED "the universal C runtime as a DLL (ucrtbase.dll), whatever runtime is asked for")
 set(A_WINDOWS_LIBRARIES "\"${wine_lib}/libucrtbase.a\" \"${wine_lib}/libkernel32.a\"")
 set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/clang-cl-shim/rules.cmake")
 # A debug build's run-time checks (/RTC1) are vcruntime's too.

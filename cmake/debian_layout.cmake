@@ -39,3 +39,12 @@ foreach(doc IN LISTS docs)
          "a: shared-library-lacks-prerequisites [usr/bin/a]\n")
   endif()
 endforeach()
+# Modes as Debian's policy gives them, whatever the builder's umask made of
+# the files and folders written here.
+file(CHMOD_RECURSE "${CPACK_TEMPORARY_INSTALL_DIRECTORY}"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+     DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+foreach(program IN LISTS programs)
+  file(CHMOD "${program}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+       WORLD_EXECUTE)
+endforeach()
