@@ -261,10 +261,23 @@ bool named_pipes_supported() { return true; }
 // Windows parent does not set; Windows has no LANG.
 bool locale_supported() { return false; }
 
+// As a.exe asks for it: in English where the system has it, otherwise in
+// the user's language, in the code page a console shows it in; so that a
+// localized Windows gives both the same words.
 std::string windows_error_text(unsigned long code) {
-    char text[512];
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                          sizeof text, nullptr);
+    char text[1024];
+    const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length =
+        ::FormatMessageA(flags, nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text, sizeof text, nullptr);
+    if (length == 0) {
+        WCHAR wide[sizeof text];
+        const DWORD wide_length = ::FormatMessageW(flags, nullptr, code, 0, wide, sizeof wide / sizeof wide[0], nullptr);
+        const UINT code_page = ::GetConsoleOutputCP() != 0 ? ::GetConsoleOutputCP() : CP_OEMCP;
+        const int converted = wide_length == 0 ? 0
+                                               : ::WideCharToMultiByte(code_page, 0, wide, static_cast<int>(wide_length),
+                                                                       text, sizeof text - 1, nullptr, nullptr);
+        length = converted > 0 ? static_cast<DWORD>(converted) : 0;
+    }
     std::string line(text, length);
     for (char& c : line) c = c == '\r' || c == '\n' ? ' ' : c;
     return line.substr(0, line.find_last_not_of(' ') + 1);
