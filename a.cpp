@@ -203,11 +203,33 @@ void give_back(std::size_t unread) {
     ::SetFilePointerEx(input, distance, nullptr, FILE_CURRENT);
 }
 
+// The most one write to the handle may ask for. A message-mode pipe that
+// does not wait (PIPE_NOWAIT) takes a write whole or not at all, so one
+// larger than its buffer would never go; any other handle takes a block,
+// far less than one call can take.
+std::size_t largest_write(HANDLE handle) {
+    constexpr std::size_t any = static_cast<std::size_t>(-1);
+    DWORD flags = 0, out_size = 0, in_size = 0;
+    if (!::GetNamedPipeInfo(handle, &flags, &out_size, &in_size, nullptr) || (flags & PIPE_TYPE_MESSAGE) == 0) {
+        return any;
+    }
+    // The state needs read access to the handle; where it is not there,
+    // the pipe is taken for one that does not wait, which costs only the
+    // size of the writes.
+    DWORD state = 0;
+    if (::GetNamedPipeHandleState(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) && (state & PIPE_NOWAIT) == 0) {
+        return any;
+    }
+    // The server's writes fill its outbound buffer, a client's the
+    // server's inbound one; a size of 0 is a buffer that grows.
+    const DWORD buffer = (flags & PIPE_SERVER_END) != 0 ? out_size : in_size;
+    return buffer == 0 ? any : buffer;
+}
+
 Sent send_to(HANDLE handle, const char* data, std::size_t size) {
-    // A block or a message at most: far less than one call can take.
-    std::size_t asked = size;
+    const std::size_t largest = largest_write(handle);
     while (size > 0) {
-        if (asked > size) asked = size;
+        const std::size_t asked = size < largest ? size : largest;
         DWORD written = 0;
         if (!::WriteFile(handle, data, static_cast<DWORD>(asked), &written, nullptr)) {
             const DWORD error = ::GetLastError();
@@ -219,16 +241,10 @@ Sent send_to(HANDLE handle, const char* data, std::size_t size) {
             last_failure = error;
             return Sent::failed;
         }
-        if (written == 0) {
-            // A PIPE_NOWAIT pipe took nothing, and offers nothing to wait
-            // on: give up the processor for a tick instead of spinning. In
-            // message mode it takes a write whole or not at all, so one
-            // larger than its buffer would never go: ask for less.
-            ::Sleep(1);
-            if (asked > 1) asked /= 2;
-        } else {
-            asked *= 2;
-        }
+        // A PIPE_NOWAIT pipe took nothing, and offers nothing to wait on:
+        // give up the processor for a tick instead of spinning, and ask
+        // again for as much, which fits once the reader has made room.
+        if (written == 0) ::Sleep(1);
         data += written;
         size -= written;
     }

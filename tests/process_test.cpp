@@ -239,6 +239,34 @@ TEST(SlowReader, NonBlockingOutputLosesNothing) {
     EXPECT_LT(paused.cpu_ms - prompt.cpu_ms, 300) << "processor time while waiting, in ms";
 }
 
+// A message-mode pipe that does not wait takes a write whole or not at all.
+// Into one whose buffer is smaller than a block, the program writes what
+// fits, instead of asking for a block that never goes; into one with room
+// for a block, it writes whole blocks, also while the reader pauses and
+// the buffer fills, instead of splitting them into smaller and smaller
+// messages.
+TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
+    if (!named_pipes_supported()) GTEST_SKIP() << "no message-mode pipes here";
+    const std::string expected = expected_for(0, 1, 30000).output;  // about 170 KB: three blocks
+    RunOptions small;
+    small.output_message_buffer = 4096;
+    small.timeout_seconds = 60;
+    RunOptions roomy;
+    roomy.output_message_buffer = std::size_t{1} << 17;
+    roomy.output_pause_ms = 500;
+    roomy.timeout_seconds = 60;
+    int writes = 0;
+    for (const RunOptions* options : {&small, &roomy}) {
+        const Outcome outcome = run_a("0 1 30000", *options);
+        ASSERT_FALSE(outcome.timed_out) << "a write that never goes, with a buffer of " << options->output_message_buffer;
+        EXPECT_EQ(outcome.errors, "");
+        EXPECT_EQ(outcome.exit_status, 0);
+        EXPECT_TRUE(outcome.output == expected) << outcome.output_bytes << " bytes of " << expected.size();
+        writes = outcome.output_writes;
+    }
+    EXPECT_EQ(writes, static_cast<int>((expected.size() + 65535) / 65536)) << "messages from the paused reader's pipe";
+}
+
 TEST(Memory, DoesNotGrowWithTheOutput) {
     if (target_is_emulated()) GTEST_SKIP() << "peak memory would be the emulator's, not the program's";
     const Outcome brief = run_a("7 4 20");

@@ -127,6 +127,17 @@ void make_server_output(HANDLE& read_end, HANDLE& write_end, HANDLE& server) {
     check(::DuplicateHandle(self, write_end, self, &server, 0, FALSE, DUPLICATE_SAME_ACCESS) != 0, "DuplicateHandle");
 }
 
+// A message-mode pipe whose writing end, the child's, does not wait for
+// room: a write goes whole or not at all. The child may read its end's
+// state (FILE_READ_ATTRIBUTES), as a program that asks how to write does.
+void make_nowait_message_pipe(DWORD buffer, HANDLE& read_end, HANDLE& write_end) {
+    const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, buffer,
+                                           GENERIC_WRITE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, Inherited::client);
+    set_client_mode(pipe.client, PIPE_READMODE_MESSAGE | PIPE_NOWAIT);
+    read_end = pipe.server;
+    write_end = pipe.client;
+}
+
 // A byte pipe whose writing end, the child's, does not wait for room:
 // WriteFile then writes what fits, so that writes fall short. Its buffer is
 // small: Wine writes a block into a larger one whole or not at all, but
@@ -230,11 +241,14 @@ DWORD WINAPI receive_output(void* context) {
         std::size_t wanted = chunk.size();
         if (receiver.read_limit - *receiver.bytes < wanted) wanted = receiver.read_limit - *receiver.bytes;
         DWORD got = 0;
-        if (!::ReadFile(receiver.from_child, chunk.data(), static_cast<DWORD>(wanted), &got, nullptr) || got == 0) break;
+        const BOOL whole = ::ReadFile(receiver.from_child, chunk.data(), static_cast<DWORD>(wanted), &got, nullptr);
+        // A message longer than the chunk comes in several reads; the
+        // last ends it.
+        if ((!whole && ::GetLastError() != ERROR_MORE_DATA) || (whole && got == 0)) break;
         const std::size_t room = receiver.keep_limit - receiver.kept->size();
         receiver.kept->append(chunk.data(), got < room ? got : room);
         *receiver.bytes += got;
-        ++*receiver.records;
+        if (whole) ++*receiver.records;
     }
     // Closed at the limit, as a reader that leaves early closes it.
     if (receiver.server != nullptr) ::DisconnectNamedPipe(receiver.server);
@@ -303,6 +317,8 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
         make_server_output(output_read, output_write, output_server);
     } else if (options.output_nonblocking) {
         make_nowait_pipe(output_read, output_write);
+    } else if (options.output_message_buffer != 0) {
+        make_nowait_message_pipe(static_cast<DWORD>(options.output_message_buffer), output_read, output_write);
     } else {
         check(::CreatePipe(&output_read, &output_write, &inheritable, 0) != 0, "CreatePipe");
     }
@@ -345,7 +361,6 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
 
     Outcome outcome;
     std::size_t error_bytes = 0;
-    int output_records = 0;
     // Held input ends with the output, as a co-process closes its end once
     // it has the answer.
     HANDLE output_ended = options.input_held_open ? ::CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
@@ -353,7 +368,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     Sender sender{input_write, &input, options.input_split, options.input_empty_write,
                   static_cast<DWORD>(options.input_pause_ms), output_ended, options.input_disconnected};
     if ((input.empty() && !options.input_held_open) || input_file != nullptr) close_handle(sender.to_child);
-    Receiver output{output_read, &outcome.output, &outcome.output_bytes, &output_records,
+    Receiver output{output_read, &outcome.output, &outcome.output_bytes, &outcome.output_writes,
                     options.read_limit, options.keep_limit, options.read_chunk < (1u << 16) ? options.read_chunk : 1u << 16,
                     output_ended, static_cast<DWORD>(options.output_pause_ms), output_server};
     Receiver errors{errors_read, &outcome.errors, &error_bytes, &outcome.error_writes,
@@ -713,7 +728,8 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     check(options.output_close_error == 0, "no close errors to make here");
     const void* close_filter = nullptr;
 #endif
-    check(!options.input_as_messages && !options.input_disconnected && !options.output_disconnected,
+    check(!options.input_as_messages && !options.input_disconnected && !options.output_disconnected &&
+              options.output_message_buffer == 0,
           "no named pipes to make here");
     const std::vector<char*> command = command_line();
     std::vector<std::string> environment_storage;

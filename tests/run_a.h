@@ -63,6 +63,10 @@ struct RunOptions {
     bool ignore_sigpipe = false;
     // The program's end of the output pipe does not block.
     bool output_nonblocking = false;
+    // Nonzero: the output is a message-mode pipe that does not wait
+    // (PIPE_NOWAIT), with a buffer of this many bytes; Outcome::output_writes
+    // counts its messages (Windows only).
+    std::size_t output_message_buffer = 0;
     // The test starts reading the output only after this pause.
     int output_pause_ms = 0;
     // The test reads the output at most this many bytes at a time: a small
@@ -86,6 +90,7 @@ struct Outcome {
     std::size_t output_bytes = 0;  // all bytes read, also those not kept
     std::string errors;
     int error_writes = 0;  // with errors_as_records
+    int output_writes = 0;  // with output_message_buffer
     long long input_offset = -1;  // with input_path: where the next reader starts
     int exit_status = -1;  // -1 unless the program exited
     int signal = 0;        // the signal that ended it, if one did
