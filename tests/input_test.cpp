@@ -65,6 +65,34 @@ TEST(LateInput, OnANonBlockingPipeIsWaitedFor) {
     expect_late_input_waited_for(true);
 }
 
+// Typed at a Windows console: Ctrl+Z, Enter at the start of a line ends
+// the input, and one after the digits ends the number. The rows with
+// Ctrl+Z at the start of a read are the ones a lost Ctrl+Z check shows:
+// taken as a character, it is then no number, not the end.
+TEST(ConsoleInput, EndsAtCtrlZ) {
+    if (!console_supported()) GTEST_SKIP() << "no console to type into here";
+    struct Typed {
+        const char* keys;
+        const char* output;
+        const char* errors;
+    } const rows[] = {
+        {"\x1a\r", "", "a: y is missing; expected three integers: y k n\n"},
+        {"7\r\x1a\r", "", "a: k is missing; expected three integers: y k n\n"},
+        {"7 4 20\x1a\r", "1 5 9 13 \n", ""},
+        {"7 4\r\x1a\r", "-1\n", ""},  // n is missing: it stays 0
+    };
+    for (const Typed& typed : rows) {
+        RunOptions options;
+        options.input_from_terminal = true;
+        options.timeout_seconds = 120;  // waits for input that will not come
+        const Outcome outcome = run_a(typed.keys, options);
+        ASSERT_FALSE(outcome.timed_out) << typed.keys;
+        EXPECT_EQ(outcome.errors, target_text(typed.errors)) << typed.keys;
+        EXPECT_EQ(outcome.output, target_text(typed.output)) << typed.keys;
+        EXPECT_EQ(outcome.exit_status, *typed.errors == '\0' ? 0 : 1) << typed.keys;
+    }
+}
+
 // Typed at a terminal, which stays open: a line is answered once it is
 // complete, and after Ctrl-D at the start of a line (the end of the input)
 // nothing more is read, though more is typed.

@@ -268,6 +268,7 @@ bool records_supported() { return true; }
 bool nonblocking_output_supported() { return true; }  // PIPE_NOWAIT
 bool nonblocking_input_supported() { return true; }  // PIPE_NOWAIT
 bool terminal_supported() { return false; }
+bool console_supported() { return false; }  // no console to type into from here
 bool interrupt_supported() { return false; }
 bool close_error_supported() { return false; }
 bool named_pipes_supported() { return true; }
@@ -434,6 +435,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #ifdef __linux__
@@ -664,6 +666,8 @@ bool records_supported() {
 bool nonblocking_output_supported() { return !target::windows; }
 bool nonblocking_input_supported() { return !target::windows; }
 bool terminal_supported() { return !target::windows; }
+// Wine gives a Windows program a console on a raw pseudo-terminal.
+bool console_supported() { return target::windows; }
 
 #ifdef __linux__
 bool interrupt_supported() { return !target::windows; }
@@ -687,6 +691,12 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     int input_pipe[2], output_pipe[2], error_pipe[2];
     if (options.input_from_terminal) {
         make_terminal(input_pipe);
+        if (target::windows) {  // Wine's console edits the line itself
+            termios mode{};
+            check(::tcgetattr(input_pipe[0], &mode) == 0, "tcgetattr");
+            ::cfmakeraw(&mode);
+            check(::tcsetattr(input_pipe[0], TCSANOW, &mode) == 0, "tcsetattr");
+        }
     } else if (options.interrupt == Interrupt::reading) {
         make_timed_socket(input_pipe, 0, SO_RCVTIMEO);
     } else {

@@ -17,7 +17,9 @@ struct RunOptions {
     bool input_held_open = false;
     // Standard input is a terminal (a pseudo-terminal in canonical mode),
     // the input is typed into it, Ctrl-D (\x04) as the end-of-input key,
-    // and it stays open until the output has ended.
+    // and it stays open until the output has ended. For a Windows program
+    // under Wine the terminal is raw, with no signal keys, and Wine makes
+    // it the program's console: Enter is \r, Ctrl+Z (\x1a) a key.
     bool input_from_terminal = false;
     // The input is sent in two pieces, split here, each after this pause.
     std::size_t input_split = 0;
@@ -123,6 +125,7 @@ bool records_supported();
 bool nonblocking_output_supported();
 bool nonblocking_input_supported();
 bool terminal_supported();
+bool console_supported();  // typed input through a console
 bool interrupt_supported();
 bool close_error_supported();
 bool named_pipes_supported();  // message-mode and disconnected pipes
