@@ -4,11 +4,13 @@
 # Debian's dpkg-buildflags where it is at hand) beside its default one, for
 # each workload into /dev/null, a tmpfs file and a pipe. The workloads are
 # a matrix of steps, one for each way the writer splits a value (one, two,
-# three and four low groups, and the carries between them), unless given. Runs are interleaved, so that the builds see the same machine; it
-# prints medians of the wall time and of the program's own user time, and
-# their ratios (this tree's over the other's). The user time is the steadier
-# figure on a shared machine, and the one a change to the writer moves. The
-# CPU comes first: a figure from one core says little about another.
+# three and four low groups, and the carries between them), unless given.
+# Runs are interleaved, so that the builds see the same machine; it prints
+# medians of the wall time and of the program's processor time (user and
+# system: see bench/timed.cpp), and their ratios (this tree's over the
+# other's). The processor time is the steadier figure on a shared machine,
+# and the one a change to the writer moves. The CPU comes first: a figure
+# from one core says little about another.
 # Usage: bench/compare.sh [COMMIT [RUNS [WORKLOAD...]]]
 #   e.g. bench/compare.sh HEAD~1 9 "0 1 100000000" "0 1003 100300000000"
 set -euo pipefail
@@ -69,7 +71,7 @@ workloads=("0 1 100000000" "0 7 700000000" "0 1003 100300000000" "0 100003 10000
            "0 1000003 100000300000000" "0 10000019 1000001900000000"
            "-9223372036854775808 100000000007 9223372036854775807")
 [ $# -gt 0 ] && workloads=("$@")
-echo "each line: wall ms (user ms) of this tree and of $base_commit, their ratio of wall (of user);"
+echo "each line: wall ms (processor ms) of this tree and of $base_commit, their ratio of wall (of processor time);"
 echo "then the packager builds' ratios over this tree's default build"
 for input in "${workloads[@]}"; do
     reference=$("$current" <<<"$input" | cksum)
@@ -81,27 +83,27 @@ for input in "${workloads[@]}"; do
     done
     echo "'$input':"
     for sink in null file pipe; do
-        declare -A wall=() user=()
+        declare -A wall=() cpu=()
         for ((run = 0; run < runs; run++)); do
             for build in "${builds[@]}"; do
                 local_pin=()
                 [ "$sink" != pipe ] && local_pin=("${pin[@]}")
                 read -r w u < <("${local_pin[@]}" "$work/timed" "$input" "${sink_of[$sink]}" "${!build}")
                 wall[$build]+=" $w"
-                user[$build]+=" $u"
+                cpu[$build]+=" $u"
             done
         done
         for build in "${builds[@]}"; do
             wall[$build]=$(printf '%s\n' ${wall[$build]} | median)
-            user[$build]=$(printf '%s\n' ${user[$build]} | median)
+            cpu[$build]=$(printf '%s\n' ${cpu[$build]} | median)
         done
         line=$(printf '  %-4s this %5s (%6s), %s %5s (%6s), ratio %s (%s); -O2 %s (%s)' "$sink" \
-            "${wall[current]}" "${user[current]}" "$base_commit" "${wall[base]}" "${user[base]}" \
-            "$(ratio "${wall[current]}" "${wall[base]}")" "$(ratio "${user[current]}" "${user[base]}")" \
-            "$(ratio "${wall[packager]}" "${wall[current]}")" "$(ratio "${user[packager]}" "${user[current]}")")
+            "${wall[current]}" "${cpu[current]}" "$base_commit" "${wall[base]}" "${cpu[base]}" \
+            "$(ratio "${wall[current]}" "${wall[base]}")" "$(ratio "${cpu[current]}" "${cpu[base]}")" \
+            "$(ratio "${wall[packager]}" "${wall[current]}")" "$(ratio "${cpu[packager]}" "${cpu[current]}")")
         if [ -n "$dpkg" ]; then
             line+=$(printf '; dpkg %s (%s)' "$(ratio "${wall[dpkg]}" "${wall[current]}")" \
-                "$(ratio "${user[dpkg]}" "${user[current]}")")
+                "$(ratio "${cpu[dpkg]}" "${cpu[current]}")")
         fi
         echo "$line"
     done

@@ -7,7 +7,7 @@
 # time changes with its offset is at the mercy of whatever code comes
 # before it. x86-64 with GCC or clang only (the directive is GNU as).
 # It prints the loop's actual offset beside each column, and the medians
-# of the user time in ms.
+# of the processor time in ms.
 # Usage: bench/placement.sh [RUNS [WORKLOAD...]]
 set -euo pipefail
 
@@ -50,7 +50,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo "CPU: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || uname -m), $("$cxx" --version | head -n 1)"
 echo "loop starts (writer:offset) per build:"
 for offset in "${offsets[@]}"; do echo "  $offset:$(starts "$work/a-$offset")"; done
-echo "user ms, medians of $runs, at offsets ${offsets[*]}"
+echo "processor ms, medians of $runs, at offsets ${offsets[*]}"
 for input in "${workloads[@]}"; do
     declare -A user=()
     for ((run = 0; run < runs; run++)); do

@@ -1,7 +1,11 @@
 // Runs PROGRAM once with INPUT on its standard input and its standard output
 // into SINK (a path, or "pipe" for a pipe this process drains), and prints
-// the wall time and the program's own user time in milliseconds. User time
-// is what a change to the writer moves; wall time adds the kernel's copy.
+// the wall time and the program's processor time, user and system, in
+// milliseconds. The processor time is what a change to the writer moves.
+// Its sum is exact, but Linux splits it into user and system time by
+// sampling at its clock tick (4 ms at 250 Hz): a run that writes into a
+// file or a pipe, switching between the two every block, gets a user time
+// that scatters by several ticks, so the sum is the figure to compare.
 // Usage: timed INPUT SINK PROGRAM
 #include <cstdio>
 #include <cstring>
@@ -46,7 +50,8 @@ int main(int argc, char** argv) {
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
     clock_gettime(CLOCK_MONOTONIC, &end);
     const double wall = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
-    const double user = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
-    std::printf("%.0f %.1f\n", wall, user);
+    const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    std::printf("%.0f %.1f\n", wall, cpu);
     return 0;
 }
