@@ -354,7 +354,6 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     PROCESS_INFORMATION process{};
     check(::CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0,
           "CreateProcess");
-    close_handle(process.hThread);
     close_handle(input_read);
     close_handle(output_write);
     close_handle(errors_write);
@@ -387,11 +386,29 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     start(receive_output, &errors);
     if (sender.to_child != nullptr) start(send_input, &sender);
 
-    if (::WaitForSingleObject(process.hProcess, static_cast<DWORD>(options.timeout_seconds) * 1000) == WAIT_TIMEOUT) {
-        outcome.timed_out = true;
-        ::TerminateProcess(process.hProcess, 255);
-        ::WaitForSingleObject(process.hProcess, INFINITE);
+    const auto ticks = [](const FILETIME& time) {  // of 100 ns
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    // The program's one thread's times, taken while it runs: under Wine
+    // they are read from the system's accounting, while the process's
+    // times stay near 0, and they are gone once it has ended.
+    unsigned long long thread_ticks = 0;
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(options.timeout_seconds) * 1000;
+    for (;;) {
+        if (::WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;
+        FILETIME created, exited, kernel, user;
+        if (::GetThreadTimes(process.hThread, &created, &exited, &kernel, &user)) {
+            const unsigned long long sample = ticks(kernel) + ticks(user);
+            if (sample > thread_ticks) thread_ticks = sample;
+        }
+        if (::GetTickCount64() > deadline) {
+            outcome.timed_out = true;
+            ::TerminateProcess(process.hProcess, 255);
+            ::WaitForSingleObject(process.hProcess, INFINITE);
+            break;
+        }
     }
+    close_handle(process.hThread);
     ::WaitForMultipleObjects(thread_count, threads, TRUE, INFINITE);
     for (DWORD i = 0; i < thread_count; ++i) close_handle(threads[i]);
 
@@ -401,12 +418,9 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     close_handle(output_ended);
     close_handle(output_server);
     FILETIME created, exited, kernel, user;
-    if (::GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) {
-        const auto ticks = [](const FILETIME& time) {  // of 100 ns
-            return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-        };
-        outcome.cpu_ms = static_cast<long>((ticks(kernel) + ticks(user)) / 10000);
-    }
+    unsigned long long process_ticks = 0;
+    if (::GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) process_ticks = ticks(kernel) + ticks(user);
+    outcome.cpu_ms = static_cast<long>((process_ticks > thread_ticks ? process_ticks : thread_ticks) / 10000);
     PROCESS_MEMORY_COUNTERS memory{};
     if (::GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
         outcome.peak_kib = static_cast<long>(memory.PeakWorkingSetSize / 1024);
