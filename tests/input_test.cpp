@@ -82,9 +82,8 @@ TEST(ConsoleInput, EndsAtCtrlZ) {
         {"7 4\r\x1a\r", "-1\n", ""},  // n is missing: it stays 0
     };
     for (const Typed& typed : rows) {
-        RunOptions options;
+        RunOptions options;  // the default time-out: Wine starts slowly on a busy machine
         options.input_from_terminal = true;
-        options.timeout_seconds = 120;  // waits for input that will not come
         const Outcome outcome = run_a(typed.keys, options);
         ASSERT_FALSE(outcome.timed_out) << typed.keys;
         EXPECT_EQ(outcome.errors, target_text(typed.errors)) << typed.keys;
