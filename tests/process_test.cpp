@@ -275,7 +275,8 @@ TEST(Memory, DoesNotGrowWithTheOutput) {
     const Outcome large = run_a("0 1 3000000", options);  // about 23 MB
     ASSERT_EQ(large.exit_status, 0);
     EXPECT_EQ(large.output_bytes, expected_for(0, 1, 3000000).output.size());
-    EXPECT_LT(large.peak_kib - brief.peak_kib, 1024);
+    EXPECT_LT(large.peak_kib - brief.peak_kib, 1024)
+        << "peak memory of a brief run " << brief.peak_kib << " KiB, of a large one " << large.peak_kib << " KiB";
 }
 
 }  // namespace
