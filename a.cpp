@@ -788,6 +788,18 @@ void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t cou
     }
 }
 
+// Writes a value of the kept text and low groups, with the space after it.
+// The kept text is copied in 16 bytes always. A copy of 4 or 8 by its
+// length, narrower, took more processor time here (Zen 3, into a tmpfs
+// file: 132 against 116 ms for step 7, 271 against 248 for 20-digit
+// values; to /dev/null alike), though it saves time on Zen 1.
+template <int low_groups>
+ALWAYS_INLINE char* put_kept_value(char* out, const char* kept, std::size_t kept_length,
+                                   const std::uint32_t (&groups)[low_groups]) {
+    std::memcpy(out, kept, kept_copy);
+    return put_groups<low_groups>(out + kept_length, groups);
+}
+
 // Writes count values of p from p[done] on, all of them of more than
 // low_groups groups: the digits above those groups are kept as text, which
 // changes only on a carry out of them.
@@ -806,17 +818,9 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
     // every value (1.15 times the time of -O3 for step 1).
     const char* kept = kept_begin;
     auto kept_length = static_cast<std::size_t>(kept_end - kept);
-    // Always 16 bytes. A copy of 4 or 8 by the length, narrower, took more
-    // processor time here (Zen 3, into a tmpfs file: 132 against 116 ms for
-    // step 7, 271 against 248 for 20-digit values; to /dev/null alike),
-    // though it saves time on Zen 1.
-    auto put_value = [&](char* cursor) {
-        std::memcpy(cursor, kept, kept_copy);
-        return put_groups<low_groups>(cursor + kept_length, value);
-    };
     if (count == 0) return;
     room(count);  // sends out a full block first
-    out = put_value(out);
+    out = put_kept_value(out, kept, kept_length, value);
     --count;
     // Each pass advances, then writes. On Zen 5 the time of these loops
     // hangs on where they start in a 64-byte line, not on their stores
@@ -836,7 +840,7 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
                 kept = kept_begin;
                 kept_length = static_cast<std::size_t>(kept_end - kept);
             }
-            cursor = put_value(cursor);
+            cursor = put_kept_value(cursor, kept, kept_length, value);
         }
         out = cursor;
     }
