@@ -785,7 +785,6 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
         to_child = -1;
     }
     if (options.interrupt != Interrupt::none) interrupt_when_blocked(child, options.interrupt, deadline);
-    if (options.interrupt == Interrupt::writing) interrupt_when_blocked(child, options.interrupt, deadline);
     const auto pause = std::chrono::milliseconds(options.input_pause_ms);
     const auto reading_from = Clock::now() + std::chrono::milliseconds(options.output_pause_ms);
     auto next_piece = Clock::now() + pause;

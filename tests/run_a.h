@@ -76,10 +76,9 @@ struct RunOptions {
     std::size_t read_chunk = std::size_t{1} << 16;
     // The program is stopped and continued while it is blocked reading its
     // input (then a socket with a receive timeout) or writing its output
-    // (then a socket with a send timeout, full, not read until then).
-    // Linux then fails the blocked call with EINTR, or cuts it short if it
-    // had sent part of its bytes; so a blocked write is interrupted twice,
-    // and the second time it has sent nothing.
+    // (then a socket with a send timeout, filled before the program starts,
+    // so that its first write blocks with nothing sent). Linux then fails
+    // the blocked call with EINTR.
     enum class Interrupt { none, reading, writing } interrupt = Interrupt::none;
     // Generous: only a hang should reach it, even on a machine oversubscribed
     // many times over (Wine's start-up alone then took minutes).
