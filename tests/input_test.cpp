@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -138,7 +139,7 @@ TEST(ReadFailure, IsReported) {
     struct Fault {
         const char* what;
         RunOptions options;
-        const char* reason;          // as the target's C library says it
+        int error;                   // as the target's C library has it
         unsigned long windows_code;  // what ReadFile fails with there
     };
     const std::string temporary = testing::TempDir();
@@ -148,16 +149,17 @@ TEST(ReadFailure, IsReported) {
     closed.input_closed = true;
     // Windows: ERROR_INVALID_FUNCTION, which has no POSIX name, in the
     // system's words; ERROR_INVALID_HANDLE as POSIX says it.
-    for (const Fault& fault : {Fault{"a directory", directory, "Is a directory", 1},
-                               Fault{"a closed input", closed, "Bad file descriptor", 6}}) {
+    for (const Fault& fault : {Fault{"a directory", directory, EISDIR, 1},
+                               Fault{"a closed input", closed, EBADF, 6}}) {
         const Outcome outcome = run_a("", fault.options);
         ASSERT_FALSE(outcome.timed_out) << fault.what;
         EXPECT_EQ(outcome.output, "") << fault.what;
         EXPECT_EQ(outcome.exit_status, 1) << fault.what;
-        std::string reason = fault.reason;
-        if (target_is_windows()) {
-            reason = !harness_is_windows() ? "" : fault.windows_code == 6 ? "Bad file descriptor"
-                                                                          : windows_error_text(fault.windows_code);
+        std::string reason;
+        if (!target_is_windows()) {
+            reason = error_text(fault.error);
+        } else if (harness_is_windows()) {
+            reason = fault.windows_code == 6 ? error_text(EBADF) : windows_error_text(fault.windows_code);
         }
         if (!reason.empty()) {
             EXPECT_EQ(outcome.errors, target_text("a: read error: " + reason + "\n")) << fault.what;

@@ -30,7 +30,7 @@ TEST(WriteFailure, FullDiskIsReported) {
         options.output_path = full_device();
         const Outcome outcome = run_a(input, options);
         ASSERT_FALSE(outcome.timed_out) << input;
-        EXPECT_EQ(outcome.errors, target_text("a: write error: No space left on device\n")) << input;
+        EXPECT_EQ(outcome.errors, target_text("a: write error: " + error_text(ENOSPC) + "\n")) << input;
         EXPECT_EQ(outcome.exit_status, 1) << input;
     }
 }
@@ -45,13 +45,13 @@ TEST(WriteFailure, SinkFullPartWayThroughABlock) {
     std::string reason;
     if (small_disk != nullptr && *small_disk != '\0') {
         path = std::string(small_disk) + "/a-output";  // the disk is this run's alone
-        reason = "No space left on device";
+        reason = error_text(ENOSPC);
     } else if (target_is_windows()) {
         GTEST_SKIP() << "Wine reports a file-size limit as an I/O error; A_TEST_SMALL_DISK names no small file system";
     } else {
         path = scratch_path("output-size-limited");
         options.file_size_limit = 100000;  // a block and a half
-        reason = "File too large";
+        reason = error_text(EFBIG);
     }
     options.output_path = path.c_str();
     const std::string whole = expected_for(0, 1, 30000).output;  // about 170 KB
@@ -98,12 +98,12 @@ TEST(WriteFailure, UnwritableOutputIsReported) {
     // Windows tells a handle without write access (ERROR_ACCESS_DENIED)
     // from an invalid one; POSIX calls both a bad descriptor, and so does
     // Wine for the descriptor it is given from here.
-    const char* const read_only_reason = harness_is_windows() ? "Permission denied" : "Bad file descriptor";
-    const std::pair<RunOptions*, const char*> runs[] = {{&closed, "Bad file descriptor"}, {&read_only, read_only_reason}};
+    const int read_only_error = harness_is_windows() ? EACCES : EBADF;
+    const std::pair<RunOptions*, int> runs[] = {{&closed, EBADF}, {&read_only, read_only_error}};
     for (const auto& run : runs) {
         const Outcome outcome = run_a("7 4 20", *run.first);
         ASSERT_FALSE(outcome.timed_out);
-        EXPECT_EQ(outcome.errors, target_text(std::string("a: write error: ") + run.second + "\n"));
+        EXPECT_EQ(outcome.errors, target_text("a: write error: " + error_text(run.second) + "\n"));
         EXPECT_EQ(outcome.exit_status, 1);
     }
     std::remove(path.c_str());
@@ -116,9 +116,9 @@ TEST(WriteFailure, CloseIsChecked) {
     if (!close_error_supported()) GTEST_SKIP() << "no close errors to make here (a seccomp filter on Linux)";
     struct Close {
         int error;
-        const char* errors;
+        std::string errors;
         int exit_status;
-    } const closes[] = {{EIO, "a: write error: Input/output error\n", 1}, {EINTR, "", 0}};
+    } const closes[] = {{EIO, "a: write error: " + error_text(EIO) + "\n", 1}, {EINTR, "", 0}};
     for (const Close& close : closes) {
         RunOptions options;
         options.output_close_error = close.error;

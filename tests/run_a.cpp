@@ -1,5 +1,6 @@
 #include "run_a.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,20 @@ bool harness_is_windows() { return false; }
 #endif
 
 bool target_is_emulated() { return target::launcher[0] != nullptr; }
+
+std::string error_text(int error) {
+    if (!target::windows) return std::strerror(error);
+    switch (error) {
+        case ENOSPC:
+            return "No space left on device";
+        case EBADF:
+            return "Bad file descriptor";
+        case EACCES:
+            return "Permission denied";
+        default:
+            throw std::logic_error("a.exe has no POSIX words for error " + std::to_string(error));
+    }
+}
 
 std::string target_text(const std::string& text) {
     std::string converted;

@@ -109,6 +109,11 @@ bool harness_is_windows();
 bool target_is_emulated();  // through a launcher, whose memory and signals are its own
 // The text as the target writes it: on Windows each newline is CR LF.
 std::string target_text(const std::string& text);
+// The reason the program under test gives for a POSIX error: its C
+// library's words, which are the tests' own where both are built with the
+// same C library (musl and glibc word EIO differently); for Windows, the
+// POSIX words a.exe has for the few errors it names so.
+std::string error_text(int error);
 
 // A path for a scratch file of this test process's own, so that tests and
 // CI lanes can run side by side.

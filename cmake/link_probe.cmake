@@ -1,0 +1,115 @@
+# What a link makes, found from the file itself: a toolchain can accept a
+# flag and make something else (Zig's clang, given -static-pie without
+# -fPIE at the link, makes a plain static executable).
+
+# Reads COUNT bytes at OFFSET of FILE as an unsigned number in the byte
+# order of the ELF file (BIG: most significant byte first).
+function(a_elf_number file offset count big variable)
+  file(READ "${file}" hex OFFSET ${offset} LIMIT ${count} HEX)
+  string(LENGTH "${hex}" length)
+  math(EXPR wanted "${count} * 2")
+  if(NOT length EQUAL wanted)
+    set(${variable} "" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT big)
+    set(reversed "")
+    foreach(at RANGE 0 ${length} 2)
+      if(at LESS length)
+        string(SUBSTRING "${hex}" ${at} 2 byte)
+        string(PREPEND reversed "${byte}")
+      endif()
+    endforeach()
+    set(hex "${reversed}")
+  endif()
+  math(EXPR number "0x${hex}")
+  set(${variable} ${number} PARENT_SCOPE)
+endfunction()
+
+# The kind of executable FILE is: static-pie (type DYN, no interpreter),
+# dynamic-pie (DYN with one), static (EXEC without), dynamic (EXEC with),
+# or not-elf.
+function(a_executable_kind file variable)
+  set(${variable} not-elf PARENT_SCOPE)
+  file(READ "${file}" ident LIMIT 6 HEX)
+  if(NOT ident MATCHES "^7f454c46(0[12])(0[12])$")
+    return()
+  endif()
+  set(wide OFF)
+  if(CMAKE_MATCH_1 STREQUAL "02")
+    set(wide ON)
+  endif()
+  set(big OFF)
+  if(CMAKE_MATCH_2 STREQUAL "02")
+    set(big ON)
+  endif()
+  if(wide)
+    set(layout 32 8 54 56)  # e_phoff, its size, e_phentsize, e_phnum
+  else()
+    set(layout 28 4 42 44)
+  endif()
+  list(GET layout 0 phoff_at)
+  list(GET layout 1 phoff_size)
+  list(GET layout 2 phentsize_at)
+  list(GET layout 3 phnum_at)
+  a_elf_number("${file}" 16 2 ${big} type)
+  a_elf_number("${file}" ${phoff_at} ${phoff_size} ${big} phoff)
+  a_elf_number("${file}" ${phentsize_at} 2 ${big} phentsize)
+  a_elf_number("${file}" ${phnum_at} 2 ${big} phnum)
+  if(type STREQUAL "" OR phoff STREQUAL "" OR phentsize STREQUAL "" OR phnum STREQUAL "")
+    return()
+  endif()
+  set(interpreter OFF)
+  if(phnum GREATER 0)
+    math(EXPR last "${phnum} - 1")
+    foreach(index RANGE 0 ${last})
+      math(EXPR at "${phoff} + ${index} * ${phentsize}")
+      a_elf_number("${file}" ${at} 4 ${big} segment_type)
+      if(segment_type EQUAL 3)  # PT_INTERP
+        set(interpreter ON)
+      endif()
+    endforeach()
+  endif()
+  if(type EQUAL 3 AND NOT interpreter)
+    set(${variable} static-pie PARENT_SCOPE)
+  elseif(type EQUAL 3)
+    set(${variable} dynamic-pie PARENT_SCOPE)
+  elseif(type EQUAL 2 AND NOT interpreter)
+    set(${variable} static PARENT_SCOPE)
+  elseif(type EQUAL 2)
+    set(${variable} dynamic PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Builds a small program with COMPILE_OPTIONS and LINK_OPTIONS and runs it,
+# unless it is built for another machine. VARIABLE is "failed" where that
+# fails, else the kind of executable made (as a_executable_kind says).
+function(a_probe_link variable compile_options link_options)
+  set(dir "${CMAKE_BINARY_DIR}/CMakeFiles/a-link-probe")
+  file(WRITE "${dir}/probe.cpp"
+       "#include <cstdio>\n#include <cstring>\n"
+       "int main(int, char** argv) { return std::puts(argv[0]) < 0 || std::strlen(argv[0]) == 0; }\n")
+  set(program "${dir}/probe${CMAKE_EXECUTABLE_SUFFIX}")
+  file(REMOVE "${program}")
+  unset(a_probe_built CACHE)
+  try_compile(a_probe_built "${dir}/build" SOURCES "${dir}/probe.cpp"
+              COMPILE_DEFINITIONS ${compile_options}
+              LINK_OPTIONS ${link_options}
+              OUTPUT_VARIABLE log
+              COPY_FILE "${program}")
+  set(built ${a_probe_built})
+  unset(a_probe_built CACHE)
+  if(NOT built OR NOT EXISTS "${program}")
+    set(${variable} failed PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT CMAKE_CROSSCOMPILING)
+    execute_process(COMMAND "${program}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+    if(NOT status EQUAL 0)
+      set(${variable} failed PARENT_SCOPE)
+      return()
+    endif()
+  endif()
+  a_executable_kind("${program}" kind)
+  set(${variable} ${kind} PARENT_SCOPE)
+endfunction()
