@@ -3,6 +3,7 @@
 # interpreter) is EXPECTED, and configure's own reading of the file, which
 # chose the message, agrees.
 # Usage: cmake -DREADELF=readelf -DPROGRAM=a -DEXPECTED=static-pie -P check_executable_kind.cmake
+cmake_minimum_required(VERSION 3.21)  # the policies configure reads the file with
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/link_probe.cmake")
 
 execute_process(COMMAND "${READELF}" -hlW "${PROGRAM}" OUTPUT_VARIABLE text RESULT_VARIABLE status)
