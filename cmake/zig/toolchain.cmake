@@ -9,3 +9,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+  # CMake's Darwin platform wants it; LLVM has it (Debian: llvm).
+  find_program(CMAKE_INSTALL_NAME_TOOL NAMES install_name_tool llvm-install-name-tool llvm-install-name-tool-19
+               llvm-install-name-tool-18 llvm-install-name-tool-17 llvm-install-name-tool-16
+               llvm-install-name-tool-15 llvm-install-name-tool-14 REQUIRED)
+endif()
