@@ -519,7 +519,7 @@ constexpr std::uint32_t group = 10000;
 // The writer's speed must not hang on the optimisation level: a packager's
 // -O2 build left these loops rolled and these helpers called, and took 2.3
 // times as long for 20-digit values. So the code asks for both.
-#if defined(__GNUC__)  // GCC and clang
+#if defined(__GNUC__) || defined(__clang__)  // GCC, clang and clang-cl
 #define UNROLLED _Pragma("GCC unroll 8")
 #define ALWAYS_INLINE inline __attribute__((always_inline))
 #elif defined(_MSC_VER)
@@ -528,6 +528,18 @@ constexpr std::uint32_t group = 10000;
 #else
 #define UNROLLED
 #define ALWAYS_INLINE inline
+#endif
+
+// A size-optimised build (-Os) is still a writer of gigabytes. GCC there
+// called split(), kept the value's groups on the stack, and neither
+// rotated nor aligned the run loops: 1.3 to 2.2 times the processor time of
+// the default build (Zen 5). The optimize attribute builds the two writers
+// alone for speed, and the rest of the program for size; clang's -Os
+// inlines and keeps registers by itself, and has no such attribute.
+#if defined(__OPTIMIZE_SIZE__) && defined(__GNUC__) && !defined(__clang__)
+#define FOR_SPEED __attribute__((optimize("O2")))
+#else
+#define FOR_SPEED
 #endif
 
 // Four digits per entry, zero-padded: "0000" "0001" … "9999". An unpadded
@@ -714,7 +726,7 @@ std::uint64_t count_below(const Progression& p, std::uint64_t done, std::uint64_
 
 // Splits a number into its lowest `groups` groups, the highest first.
 template <int groups>
-void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
+ALWAYS_INLINE void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
     UNROLLED
     for (int i = groups - 1; i >= 0; --i) {
         parts[i] = static_cast<std::uint32_t>(number % group);
@@ -723,14 +735,26 @@ void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
 }
 
 // Marks a branch that is seldom taken, where the compiler can be told so.
-ALWAYS_INLINE bool rarely(bool condition) {
-#ifdef __has_builtin
-#if __has_builtin(__builtin_expect_with_probability)
-    return __builtin_expect_with_probability(condition, 0, 0.9);
+// A macro, read at the branch itself: clang drops the hint inside a helper
+// function before it inlines the helper, and then weighs the branch evenly.
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_expect)
+#define RARELY(condition) __builtin_expect(!!(condition), 0)
 #endif
 #endif
-    return condition;
-}
+#ifndef RARELY
+#define RARELY(condition) (condition)
+#endif
+
+// Keeps a branch a branch where the compiler would turn it into a select:
+// an empty asm statement cannot be executed speculatively. clang, with no
+// weight on the branch, made a carry between low groups a cmp/cmov/sbb on
+// the chain from one value to the next; GCC keeps the branch by itself.
+#if defined(__clang__)
+#define KEEP_BRANCH() __asm__("")
+#else
+#define KEEP_BRANCH() ((void)0)
+#endif
 
 // Adds the step's groups to the value's and tells whether a carry leaves
 // the highest. The sums come first and the carries after them, lowest
@@ -750,11 +774,12 @@ ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (
     UNROLLED
     for (int i = groups - 1; i > 0; --i) {
         if (value[i] >= group) {
+            KEEP_BRANCH();
             value[i] -= group;
             ++value[i - 1];
         }
     }
-    if (rarely(value[0] >= group)) {
+    if (RARELY(value[0] >= group)) {
         value[0] -= group;
         return true;
     }
@@ -764,7 +789,7 @@ ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (
 // Writes count values of p from p[done] on, all of `groups` groups: the
 // highest without leading zeros, the others padded.
 template <int groups>
-void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t count) {
+FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t count) {
     std::uint32_t value[groups];
     std::uint32_t step[groups];
     split(p.first + done * p.step, value);
@@ -804,7 +829,7 @@ ALWAYS_INLINE char* put_kept_value(char* out, const char* kept, std::size_t kept
 // low_groups groups: the digits above those groups are kept as text, which
 // changes only on a carry out of them.
 template <int low_groups>
-void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_t count) {
+FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_t count) {
     const std::uint64_t first = p.first + done * p.step;
     std::uint32_t value[low_groups];
     std::uint32_t step[low_groups];
