@@ -6,7 +6,8 @@
 // sampling at its clock tick (4 ms at 250 Hz): a run that writes into a
 // file or a pipe, switching between the two every block, gets a user time
 // that scatters by several ticks, so the sum is the figure to compare.
-// Usage: timed INPUT SINK PROGRAM
+// Usage: timed INPUT SINK PROGRAM [ARGUMENT...]
+//   e.g. timed "0 1 1000" /dev/null wine a.exe, for a Windows build
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -17,8 +18,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: timed INPUT SINK PROGRAM\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: timed INPUT SINK PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     const bool to_pipe = std::strcmp(argv[2], "pipe") == 0;
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
         const int sink = to_pipe ? output[1] : open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (sink < 0) _exit(126);
         dup2(sink, 1);
-        execl(argv[3], argv[3], static_cast<char*>(nullptr));
+        execvp(argv[3], argv + 3);
         _exit(127);
     }
     close(input[0]);

@@ -1,7 +1,11 @@
 # Checks that each run loop of the kept-text writers starts a 64-byte line,
-# as the build asks: on Zen 5 the loops' speed hangs on where in its line
-# each begins. A run loop ends in a decrement of the run's count and a
-# branch back to its start (x86-64, GNU objdump syntax).
+# as the build asks, and that its carries are branches, not selects: on
+# Zen 5 the loops' speed hangs on where in its line each begins, and a
+# select puts the carry test on the chain from one value to the next. A
+# run loop ends in a decrement of the run's count and a branch back to its
+# start (x86-64, GNU objdump syntax), in GCC's code and in clang's. Where
+# clang lost the hint that the carry into the kept text is rare, it put
+# that carry's block at the loop's top, and no loop of that form is left.
 # Usage: cmake -DNM=nm -DOBJDUMP=objdump -DPROGRAM=a -P check_loop_alignment.cmake
 execute_process(COMMAND "${NM}" "${PROGRAM}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -26,19 +30,33 @@ foreach(writer IN LISTS writers)
   string(REGEX MATCHALL "(sub +\\$0x1,%[a-z0-9]+|add +\\$0xffffffffffffffff,%[a-z0-9]+|dec +%[a-z0-9]+)\n +[0-9a-f]+:\tjne +[0-9a-f]+"
          loop_ends "${code}")
   if(NOT loop_ends)
-    string(APPEND faults "  ${writer}: no run loop found\n")
+    string(APPEND faults "  ${writer}: no run loop found (is the carry into the kept text laid out at the top of the loop?)\n")
   endif()
+  string(REPLACE ";" "," code "${code}")
+  string(REPLACE "\n" ";" code_lines "${code}")
   foreach(loop_end IN LISTS loop_ends)
     string(REGEX REPLACE ".*jne +([0-9a-f]+)$" "\\1" start "${loop_end}")
+    string(REGEX REPLACE ".*\n +([0-9a-f]+):\tjne.*" "\\1" end "${loop_end}")
     # 64 divides the address when its last hex digit is 0 and the one
     # before it is 0, 4, 8 or c.
     if(NOT start MATCHES "[048c]0$")
       string(APPEND faults "  ${writer}: a run loop starts at 0x${start}, not at a multiple of 64\n")
     endif()
+    math(EXPR first "0x${start}")
+    math(EXPR last "0x${end}")
+    foreach(line IN LISTS code_lines)
+      if(line MATCHES "^ +([0-9a-f]+):\t((cmov|sbb|adc|set)[a-z]* .*)")
+        set(instruction "${CMAKE_MATCH_2}")
+        math(EXPR address "0x${CMAKE_MATCH_1}")
+        if(address GREATER_EQUAL first AND address LESS_EQUAL last)
+          string(APPEND faults "  ${writer}: the run loop at 0x${start} selects (${instruction}), where a carry is a branch\n")
+        endif()
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 
 if(faults)
   message(FATAL_ERROR "${PROGRAM}:\n${faults}")
 endif()
-message(STATUS "${PROGRAM}: every run loop of the ${count} kept-text writers starts a 64-byte line")
+message(STATUS "${PROGRAM}: every run loop of the ${count} kept-text writers starts a 64-byte line and has no select")
