@@ -18,6 +18,7 @@
 #endif
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 #endif
@@ -258,6 +259,10 @@ void send_errors(const char* data, std::size_t size) { send_to(::GetStdHandle(ST
 // Closing a handle reports no lost write here.
 bool close_output() { return true; }
 
+// A pipe's buffer is fixed when the pipe is made (CreatePipe's size), and
+// nothing can change it afterwards.
+void expect_long_output() {}
+
 #else
 
 constexpr char line_end[] = "\n";
@@ -309,6 +314,25 @@ Sent send_to(int descriptor, const char* data, std::size_t size) {
 Sent send(const char* data, std::size_t size) { return send_to(STDOUT_FILENO, data, size); }
 
 void send_errors(const char* data, std::size_t size) { send_to(STDERR_FILENO, data, size); }
+
+// A default pipe holds 64 KiB, so its reader wakes for every block the
+// writer sends; with 1 MiB both sides run, and "0 1 100000000" into
+// `cat > /dev/null` took 0.37 of the time (Zen 5). 1 MiB is the default
+// /proc/sys/fs/pipe-max-size, which any process may ask for; a pipe that
+// is larger already (its reader may have made it so) is left as it is, and
+// a refused request (EPERM past the user's limit, EBUSY, EINVAL, ENOSYS on
+// old kernels) leaves the pipe as it was. On anything but a pipe, the first
+// call fails with EBADF. macOS grows its pipes by itself; other systems
+// have no such call.
+#if defined(F_GETPIPE_SZ) && defined(F_SETPIPE_SZ)
+void expect_long_output() {
+    constexpr int wanted = 1 << 20;
+    const int size = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    if (size > 0 && size < wanted) ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, wanted);
+}
+#else
+void expect_long_output() {}
+#endif
 
 // Some file systems report a lost write only when the file is closed.
 bool close_output() { return ::close(STDOUT_FILENO) == 0 || errno == EINTR; }
@@ -649,7 +673,10 @@ ALWAYS_INLINE char* put_groups(char* out, const std::uint32_t* groups) {
 // 0.9 of the time of a writer of 128 KiB blocks, while blocks of 128 and
 // 512 KiB took 1.1 to 1.4 of it (writes split across wake-ups); blocks of
 // 16 and 32 KiB were no faster, and to a file or /dev/null the size hardly
-// matters.
+// matters. Into the 1 MiB pipe that a long output now asks for, 64 KiB
+// blocks stayed the fastest: for step 7 into `cat > /dev/null`, 225 ms
+// against 285 to 307 for blocks of 32, 128 and 256 KiB and 1 MiB (Zen 5,
+// medians of 7).
 constexpr std::size_t block_size = std::size_t{1} << 16;
 // A value takes at most 20 digits and a space. Its stores may reach past
 // its end: the last group's store three bytes past the space, the 16-byte
@@ -668,8 +695,15 @@ static_assert(slack >= longest_value + last_store_spare && slack >= kept_copy,
 alignas(64) char buffer[block_size + slack];
 char* out = buffer;
 
-// Sends out a full block and keeps the few bytes written past it.
+// Sends out a full block and keeps the few bytes written past it. More
+// follows a full block, so the first one tells the platform that the
+// output is long: a short one makes no call for it.
 void flush_full_block() {
+    static bool told = false;
+    if (!told) {
+        told = true;
+        expect_long_output();
+    }
     write_all(buffer, block_size);
     const std::size_t left = static_cast<std::size_t>(out - (buffer + block_size));
     std::memmove(buffer, buffer + block_size, left);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -265,6 +266,61 @@ TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
         writes = outcome.output_writes;
     }
     EXPECT_EQ(writes, static_cast<int>((expected.size() + 65535) / 65536)) << "messages from the paused reader's pipe";
+}
+
+// A long output into a pipe asks Linux for a pipe of 1 MiB, which lets the
+// reader and the writer run side by side; a short one makes no call for
+// it, and a pipe already larger is left as it is.
+constexpr int default_pipe = 1 << 16, wanted_pipe = 1 << 20;
+const char* const long_output = "0 1 100000";  // about 570 KB: several blocks
+const char* const one_block = "0 1 10000";     // about 49 KB
+
+TEST(OutputPipe, IsWidenedForALongOutput) {
+    if (!pipe_sizes_supported()) GTEST_SKIP() << "no pipe sizes to change on Windows, or off Linux";
+    const Outcome outcome = run_a(long_output);
+    EXPECT_TRUE(outcome.output == expected_for(0, 1, 100000).output);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.output_pipe_size, wanted_pipe);
+}
+
+TEST(OutputPipe, ShortOutputMakesNoPipeSizeCall) {
+    if (!pipe_sizes_supported()) GTEST_SKIP() << "no pipe sizes to change on Windows, or off Linux";
+    RunOptions options;
+    options.pipe_size_calls_fatal = true;  // a call ends the run by SIGSYS
+    for (const char* input : {"7 4 20", one_block, "20 4 20"}) {
+        const Outcome outcome = run_a(input, options);
+        EXPECT_EQ(outcome.signal, 0) << input;
+        EXPECT_EQ(outcome.exit_status, 0) << input;
+        EXPECT_EQ(outcome.output_pipe_size, default_pipe) << input;
+    }
+    // The control: the same filter ends a long output.
+    EXPECT_EQ(run_a(long_output, options).signal, SIGSYS);
+}
+
+TEST(OutputPipe, LargerPipeIsNotShrunk) {
+    if (!pipe_sizes_supported()) GTEST_SKIP() << "no pipe sizes to change on Windows, or off Linux";
+    if (!strace_supported()) GTEST_SKIP() << "no strace to report a larger pipe (Debian: strace), or an emulator";
+    RunOptions options;
+    options.pipe_size_reported = 4 * wanted_pipe;
+    const Outcome outcome = run_a(long_output, options);
+    EXPECT_TRUE(outcome.output == expected_for(0, 1, 100000).output);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.output_pipe_size, default_pipe) << "asked for a size after the pipe said it had more";
+}
+
+// A refused request changes nothing the user sees.
+TEST(OutputPipe, RefusedWideningChangesNothing) {
+    if (!pipe_sizes_supported()) GTEST_SKIP() << "no pipe sizes to change on Windows, or off Linux";
+    const Expected expected = expected_for(0, 1, 100000);
+    for (int error : {EPERM, EBUSY, EINVAL, ENOSYS}) {
+        RunOptions options;
+        options.pipe_resize_error = error;
+        const Outcome outcome = run_a(long_output, options);
+        EXPECT_TRUE(outcome.output == expected.output) << error_text(error);
+        EXPECT_EQ(outcome.errors, "") << error_text(error);
+        EXPECT_EQ(outcome.exit_status, 0) << error_text(error);
+        EXPECT_EQ(outcome.output_pipe_size, default_pipe) << error_text(error);
+    }
 }
 
 TEST(Memory, DoesNotGrowWithTheOutput) {

@@ -286,6 +286,8 @@ bool terminal_supported() { return false; }
 bool console_supported() { return false; }  // no console to type into from here
 bool interrupt_supported() { return false; }
 bool close_error_supported() { return false; }
+bool pipe_sizes_supported() { return false; }
+bool strace_supported() { return false; }
 bool named_pipes_supported() { return true; }
 // Wine takes a program's language from its Unix environment, which a
 // Windows parent does not set; Windows has no LANG.
@@ -317,7 +319,8 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     HANDLE input_read = nullptr, input_write = nullptr, output_read = nullptr, output_write = nullptr;
     HANDLE errors_read = nullptr, errors_write = nullptr, input_file = nullptr, output_file = nullptr;
     check(!options.input_from_terminal && options.interrupt == RunOptions::Interrupt::none && options.output_close_error == 0 &&
-              options.locale == nullptr,
+              options.locale == nullptr && options.pipe_size_reported == 0 && options.pipe_resize_error == 0 &&
+              !options.pipe_size_calls_fatal,
           "an option this harness cannot serve");
     if (options.input_as_messages) {
         make_input_pipe(PIPE_TYPE_MESSAGE, PIPE_READMODE_MESSAGE | PIPE_WAIT, input_read, input_write);
@@ -545,31 +548,63 @@ void make_terminal(int ends[2]) {
 }
 
 #ifdef __linux__
-// A filter that fails close(1) with the given errno and allows the rest.
-struct CloseFailure {
-    sock_filter code[6];
-    sock_fprog program;
+// A seccomp filter: each rule answers one call whose argument (0 or 1) is
+// the given value with the given action; every other call is allowed.
+struct CallRule {
+    long number;
+    unsigned argument;
+    unsigned value;
+    unsigned action;
 };
 
-CloseFailure close_failure(int error) {
-    // The descriptor is an int: the low half of the first argument.
-    const unsigned first_argument =
-        offsetof(seccomp_data, args) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
-    CloseFailure filter = {{
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, first_argument),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    }, {}};
-    return filter;
+std::vector<sock_filter> call_filter(const std::vector<CallRule>& rules) {
+    std::vector<sock_filter> code;
+    for (const CallRule& rule : rules) {
+        // The arguments are ints: the low half of each.
+        const unsigned argument = static_cast<unsigned>(offsetof(seccomp_data, args) + 8 * rule.argument +
+                                                        (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0));
+        // On a mismatch, on to the next rule's first instruction.
+        code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(rule.number), 0, 3));
+        code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument));
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, rule.value, 0, 1));
+        code.push_back(BPF_STMT(BPF_RET | BPF_K, rule.action));
+    }
+    code.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    return code;
+}
+
+unsigned fails_with(int error) { return SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA); }
+
+// The rules for the options that fail or forbid calls.
+std::vector<CallRule> call_rules(const RunOptions& options) {
+    std::vector<CallRule> rules;
+    if (options.output_close_error != 0) rules.push_back({SYS_close, 0, STDOUT_FILENO, fails_with(options.output_close_error)});
+    std::vector<long> fcntl_calls = {SYS_fcntl};
+#ifdef SYS_fcntl64
+    fcntl_calls.push_back(SYS_fcntl64);
+#endif
+    for (long call : fcntl_calls) {
+        if (options.pipe_size_calls_fatal) {
+            rules.push_back({call, 1, F_GETPIPE_SZ, SECCOMP_RET_KILL_PROCESS});
+            rules.push_back({call, 1, F_SETPIPE_SZ, SECCOMP_RET_KILL_PROCESS});
+        } else if (options.pipe_resize_error != 0) {
+            rules.push_back({call, 1, F_SETPIPE_SZ, fails_with(options.pipe_resize_error)});
+        }
+    }
+    return rules;
 }
 #endif
 
-// The launcher's words, then the program.
-std::vector<char*> command_line() {
+// strace's words, where a call is to be answered by it, then the
+// launcher's, then the program; `storage` holds what is made here.
+std::vector<char*> command_line(const RunOptions& options, std::vector<std::string>& storage) {
     std::vector<char*> words;
+    if (options.pipe_size_reported != 0) {
+        storage = {"strace", "-o", "/dev/null", "-e", "trace=fcntl", "-e",
+                   "inject=fcntl:retval=" + std::to_string(options.pipe_size_reported) + ":when=1"};
+        for (std::string& word : storage) words.push_back(&word[0]);
+    }
     for (const char* const* word = target::launcher; *word != nullptr; ++word) words.push_back(const_cast<char*>(*word));
     words.push_back(const_cast<char*>(target::program));
     words.push_back(nullptr);
@@ -580,7 +615,7 @@ struct Child {
     char* const* command;
     char* const* environment;  // nullptr: this process's own
     int input, output, errors;
-    const void* close_filter;  // a sock_fprog, or nullptr
+    const void* call_filter;  // a sock_fprog, or nullptr
 };
 
 // This process's environment with LANG, and nothing that overrides it, set
@@ -624,9 +659,9 @@ std::vector<char*> environment_with_lang(const char* lang, std::vector<std::stri
     }
     ::dup2(child.errors, STDERR_FILENO);
 #ifdef __linux__
-    if (child.close_filter != nullptr &&
+    if (child.call_filter != nullptr &&
         (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, child.close_filter, 0, 0) != 0)) {
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, child.call_filter, 0, 0) != 0)) {
         ::_exit(126);
     }
 #endif
@@ -701,9 +736,17 @@ bool console_supported() { return target::windows; }
 #ifdef __linux__
 bool interrupt_supported() { return !target::windows; }
 bool close_error_supported() { return !target::windows; }
+// Wine's a.exe writes to a Unix pipe too, but Windows has no pipe sizes
+// to change.
+bool pipe_sizes_supported() { return !target::windows; }
+bool strace_supported() {
+    return !target::windows && !target_is_emulated() && std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+}
 #else
 bool interrupt_supported() { return false; }
 bool close_error_supported() { return false; }
+bool pipe_sizes_supported() { return false; }
+bool strace_supported() { return false; }
 #endif
 // A record longer than the read is cut short on a POSIX socket, and an
 // empty one reads as the end: no input of records can be read whole.
@@ -757,25 +800,27 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
         from_output = -1;
     }
 #ifdef __linux__
-    CloseFailure filter{};
-    if (options.output_close_error != 0) {
-        filter = close_failure(options.output_close_error);
-        filter.program = {static_cast<unsigned short>(sizeof filter.code / sizeof filter.code[0]), filter.code};
-    }
-    const void* close_filter = options.output_close_error != 0 ? &filter.program : nullptr;
+    const std::vector<CallRule> rules = call_rules(options);
+    std::vector<sock_filter> filter_code = call_filter(rules);
+    const sock_fprog filter = {static_cast<unsigned short>(filter_code.size()), filter_code.data()};
+    const void* call_filter_program = rules.empty() ? nullptr : &filter;
 #else
-    check(options.output_close_error == 0, "no close errors to make here");
-    const void* close_filter = nullptr;
+    check(options.output_close_error == 0 && options.pipe_size_reported == 0 && options.pipe_resize_error == 0 &&
+              !options.pipe_size_calls_fatal,
+          "no close errors or pipe sizes to make here");
+    const void* call_filter_program = nullptr;
 #endif
     check(!options.input_as_messages && !options.input_disconnected && !options.output_disconnected &&
               options.output_message_buffer == 0,
           "no named pipes to make here");
-    const std::vector<char*> command = command_line();
+    std::vector<std::string> command_storage;
+    const std::vector<char*> command = command_line(options, command_storage);
     std::vector<std::string> environment_storage;
     const std::vector<char*> environment =
         options.locale != nullptr ? environment_with_lang(options.locale, environment_storage) : std::vector<char*>();
     const Child child_setup = {command.data(), environment.empty() ? nullptr : environment.data(),
-                               input_file >= 0 ? input_file : input_pipe[0], output_pipe[1], error_pipe[1], close_filter};
+                               input_file >= 0 ? input_file : input_pipe[0], output_pipe[1], error_pipe[1],
+                               call_filter_program};
     const pid_t child = ::fork();
     check(child >= 0, "fork");
     if (child == 0) start_program(options, child_setup);
@@ -850,6 +895,9 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
                 outcome.output_bytes += size;
             }
             if (got <= 0 || outcome.output_bytes == options.read_limit) {
+#ifdef __linux__
+                if (got == 0 && filler_left == 0) outcome.output_pipe_size = ::fcntl(from_output, F_GETPIPE_SZ);
+#endif
                 ::close(from_output);
                 from_output = -1;
             }

@@ -43,6 +43,16 @@ struct RunOptions {
     bool output_read_only = false;
     // The program's close of its standard output fails with this errno.
     int output_close_error = 0;
+    // The program's first fcntl call is not made but answered with this
+    // (strace's injection), as a pipe already that large answers its
+    // question for the size (F_GETPIPE_SZ): a reader with the privilege
+    // (CAP_SYS_RESOURCE) may have made it larger than 1 MiB.
+    int pipe_size_reported = 0;
+    // The program's requests for a pipe size (F_SETPIPE_SZ) fail with this
+    // errno.
+    int pipe_resize_error = 0;
+    // Any question or request for a pipe size ends the program by SIGSYS.
+    bool pipe_size_calls_fatal = false;
     // The largest file the program may write, in bytes; SIGXFSZ is ignored,
     // so that the write past it fails instead.
     long long file_size_limit = -1;
@@ -99,6 +109,7 @@ struct Outcome {
     bool timed_out = false;
     long peak_kib = 0;  // peak resident memory
     long cpu_ms = 0;    // processor time, user and system
+    int output_pipe_size = 0;  // the output pipe's bytes at its end (Linux; 0 elsewhere)
 };
 
 // What the program under test is built for and how it is started.
@@ -132,6 +143,10 @@ bool terminal_supported();
 bool console_supported();  // typed input through a console
 bool interrupt_supported();
 bool close_error_supported();
+bool pipe_sizes_supported();  // the pipe-size options and Outcome::output_pipe_size
+// Whether strace is here to serve pipe_size_reported: the program runs
+// natively (an emulator makes calls of its own) and strace can trace it.
+bool strace_supported();
 bool named_pipes_supported();  // message-mode and disconnected pipes
 bool locale_supported();
 
