@@ -5,7 +5,9 @@
 # (where zig is at hand: see CONTRIBUTING.md), RelWithDebInfo (-O2),
 # MinSizeRel (-Os), a packager's -O2 with CMAKE_BUILD_TYPE=None, and
 # Debian's dpkg-buildflags where they are at hand. Each workload goes into
-# /dev/null, a tmpfs file and a pipe. The workloads are a matrix of steps,
+# /dev/null, a tmpfs file and a pipe, where an unformatted writer of the
+# same bytes into a 1 MiB pipe, as `a` asks for, is timed beside them. The
+# workloads are a matrix of steps,
 # one for each way the writer splits a value (one, two, three and four low
 # groups, and the carries between them), unless given.
 # Runs are interleaved, so that the builds see the same machine; it prints
@@ -70,6 +72,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else printf "n/a" }'; }
 
 c++ -O2 -o "$work/timed" "$root/bench/timed.cpp"
+c++ -O2 -o "$work/block_writer" "$root/bench/block_writer.cpp"
 # As in run.sh: runs to /dev/null and to the file pinned to one core (the
 # pipe's reader needs one of its own) where taskset is at
 # hand; the file on a tmpfs, so that the disk sets no pace.
@@ -100,10 +103,16 @@ for input in "${workloads[@]}"; do
             exit 1
         fi
     done
+    bytes=$("$(program current)" <<<"$input" | wc -c)
     echo "'$input':"
     for sink in null file pipe; do
         declare -A wall=() cpu=()
         for ((run = 0; run < runs; run++)); do
+            if [ "$sink" = pipe ]; then  # the reference: the same bytes unformatted, into a 1 MiB pipe
+                read -r w u < <("$work/timed" "" pipe "$work/block_writer" "$bytes" 65536 1048576)
+                wall[blocks]+=" $w"
+                cpu[blocks]+=" $u"
+            fi
             for build in "${builds[@]}"; do
                 local_pin=()
                 [ "$sink" != pipe ] && local_pin=("${pin[@]}")
@@ -112,7 +121,7 @@ for input in "${workloads[@]}"; do
                 cpu[$build]+=" $u"
             done
         done
-        for build in "${builds[@]}"; do
+        for build in "${builds[@]}" ${wall[blocks]:+blocks}; do
             wall[$build]=$(printf '%s\n' ${wall[$build]} | median)
             cpu[$build]=$(printf '%s\n' ${cpu[$build]} | median)
         done
@@ -125,5 +134,10 @@ for input in "${workloads[@]}"; do
                 "$(ratio "${cpu[$build]}" "${cpu[current]}")")
         done
         echo "$line"
+        if [ "$sink" = pipe ]; then
+            printf '       unformatted 64 KiB blocks into a 1 MiB pipe %s (%s); this tree over them %s (%s)\n' \
+                "${wall[blocks]}" "${cpu[blocks]}" "$(ratio "${wall[current]}" "${wall[blocks]}")" \
+                "$(ratio "${cpu[current]}" "${cpu[blocks]}")"
+        fi
     done
 done

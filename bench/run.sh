@@ -2,7 +2,8 @@
 # Times `a` side by side with `seq -s ' '` (to /dev/null) and with a writer
 # of unformatted 128 KiB blocks (into a pipe read by `cat > /dev/null`), and
 # prints medians, ratios and peak memory. Blocks of 64 KiB, the size that
-# `a` writes, are timed too: that ratio shows what the formatting costs.
+# `a` writes, are timed too, into a default pipe and into one of 1 MiB, as
+# `a` asks for on Linux: that ratio shows what the formatting costs.
 # Start-up is timed first: "7 4 20" in turn with `seq 1` and `/bin/true`,
 # STARTUP_RUNS times (default 300), each started directly, not by a shell.
 # Then each workload is also timed with a packager's builds beside the
@@ -59,6 +60,7 @@ seq_to_null() { "${pin[@]}" seq -s ' ' $1 >/dev/null; }
 a_to_pipe() { "$a" <<<"$1" | cat >/dev/null; }
 blocks_to_pipe() { "$block_writer" "$1" | cat >/dev/null; }
 small_blocks_to_pipe() { "$block_writer" "$1" 65536 | cat >/dev/null; }
+wide_pipe_blocks_to_pipe() { "$block_writer" "$1" 65536 1048576 | cat >/dev/null; }
 
 peak_kib() { /usr/bin/time -f %M "$a" <<<"$1" 2>&1 >/dev/null | tail -n 1; }
 
@@ -111,7 +113,7 @@ for workload in "${workloads[@]}"; do
         fi
     done
     bytes=$("$a" <<<"$input" | wc -c)
-    a_null=() seq_null=() a_pipe=() blocks_pipe=() small_blocks_pipe=()
+    a_null=() seq_null=() a_pipe=() blocks_pipe=() small_blocks_pipe=() wide_pipe=()
     declare -A packager_null=() packager_pipe=()
     for ((run = 0; run < runs; run++)); do
         a_null+=("$(milliseconds a_to_null "$input")")
@@ -119,6 +121,7 @@ for workload in "${workloads[@]}"; do
         a_pipe+=("$(milliseconds a_to_pipe "$input")")
         blocks_pipe+=("$(milliseconds blocks_to_pipe "$bytes")")
         small_blocks_pipe+=("$(milliseconds small_blocks_to_pipe "$bytes")")
+        wide_pipe+=("$(milliseconds wide_pipe_blocks_to_pipe "$bytes")")
         for packager in "${packager_builds[@]}"; do
             packager_null[$packager]+=" $(a="$build-$packager/a" milliseconds a_to_null "$input")"
             packager_pipe[$packager]+=" $(a="$build-$packager/a" milliseconds a_to_pipe "$input")"
@@ -129,10 +132,12 @@ for workload in "${workloads[@]}"; do
     a_pipe_median=$(printf '%s\n' "${a_pipe[@]}" | median)
     blocks_pipe_median=$(printf '%s\n' "${blocks_pipe[@]}" | median)
     small_blocks_pipe_median=$(printf '%s\n' "${small_blocks_pipe[@]}" | median)
+    wide_pipe_median=$(printf '%s\n' "${wide_pipe[@]}" | median)
     echo "'$input': $bytes bytes, peak memory $(peak_kib "$input") KiB"
     echo "  /dev/null: a $a_null_median, seq $seq_null_median, ratio $(ratio "$a_null_median" "$seq_null_median")"
     echo "  pipe:      a $a_pipe_median, 128 KiB blocks $blocks_pipe_median, ratio $(ratio "$a_pipe_median" "$blocks_pipe_median")"
     echo "             64 KiB blocks $small_blocks_pipe_median, ratio $(ratio "$a_pipe_median" "$small_blocks_pipe_median")"
+    echo "             64 KiB blocks into a 1 MiB pipe $wide_pipe_median, ratio $(ratio "$a_pipe_median" "$wide_pipe_median")"
     for packager in "${packager_builds[@]}"; do
         null_median=$(printf '%s\n' ${packager_null[$packager]} | median)
         pipe_median=$(printf '%s\n' ${packager_pipe[$packager]} | median)
