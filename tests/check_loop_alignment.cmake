@@ -30,7 +30,7 @@ foreach(writer IN LISTS writers)
   string(REGEX MATCHALL "(sub +\\$0x1,%[a-z0-9]+|add +\\$0xffffffffffffffff,%[a-z0-9]+|dec +%[a-z0-9]+)\n +[0-9a-f]+:\tjne +[0-9a-f]+"
          loop_ends "${code}")
   if(NOT loop_ends)
-    string(APPEND faults "  ${writer}: no run loop found (is the carry into the kept text laid out at the top of the loop?)\n")
+    string(APPEND faults "  ${writer}: no run loop found (the carry into the kept text laid out at its top, or the loop not rotated?)\n")
   endif()
   string(REPLACE ";" "," code "${code}")
   string(REPLACE "\n" ";" code_lines "${code}")
