@@ -299,7 +299,10 @@ TEST(OutputPipe, ShortOutputMakesNoPipeSizeCall) {
 
 TEST(OutputPipe, LargerPipeIsNotShrunk) {
     if (!pipe_sizes_supported()) GTEST_SKIP() << "no pipe sizes to change on Windows, or off Linux";
-    if (!strace_supported()) GTEST_SKIP() << "no strace to report a larger pipe (Debian: strace), or an emulator";
+    if (!strace_supported()) {
+        GTEST_SKIP() << "no strace to report a larger pipe (Debian: strace), an emulator, or a runtime that calls "
+                        "fcntl first (a sanitizer's)";
+    }
     RunOptions options;
     options.pipe_size_reported = 4 * wanted_pipe;
     const Outcome outcome = run_a(long_output, options);

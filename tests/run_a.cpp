@@ -739,8 +739,21 @@ bool close_error_supported() { return !target::windows; }
 // Wine's a.exe writes to a Unix pipe too, but Windows has no pipe sizes
 // to change.
 bool pipe_sizes_supported() { return !target::windows; }
+// The injection answers the first fcntl call, which must be the
+// program's own: a run that asks for no pipe size (no input) must make
+// none. A sanitizer's runtime makes some at start.
 bool strace_supported() {
-    return !target::windows && !target_is_emulated() && std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+    if (target::windows || target_is_emulated()) return false;
+    const std::string trace = scratch_path("fcntl-calls");
+    const std::string command = "strace -o '" + trace + "' -e trace=fcntl '" + target::program + "' </dev/null >/dev/null 2>&1";
+    const bool traced = std::system(command.c_str()) != -1;
+    std::ifstream file(trace);
+    const bool ran = traced && file.is_open();
+    std::string line;
+    bool calls = false;
+    while (std::getline(file, line)) calls = calls || line.rfind("fcntl(", 0) == 0;
+    std::remove(trace.c_str());
+    return ran && !calls;
 }
 #else
 bool interrupt_supported() { return false; }

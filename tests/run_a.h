@@ -145,7 +145,8 @@ bool interrupt_supported();
 bool close_error_supported();
 bool pipe_sizes_supported();  // the pipe-size options and Outcome::output_pipe_size
 // Whether strace is here to serve pipe_size_reported: the program runs
-// natively (an emulator makes calls of its own) and strace can trace it.
+// natively (an emulator makes calls of its own), strace can trace it, and
+// its runtime makes no fcntl call of its own (a sanitizer's does).
 bool strace_supported();
 bool named_pipes_supported();  // message-mode and disconnected pipes
 bool locale_supported();
