@@ -38,6 +38,8 @@ const Case cases[] = {
     {"vertical tabs and form feeds are blanks too", "\v7\f4\v\f20", "1 5 9 13 \n", "", 0},
     {"a fourth value is not read", "7 4 20 99", "1 5 9 13 \n", "", 0},
     {"the number ends at the first non-digit", "7 4 20x", "1 5 9 13 \n", "", 0},
+    {"a sign right after a number begins the next", "7+4+20", "1 5 9 13 \n", "", 0},
+    {"a minus right after a number begins a negative k", "7-4 20", "", bad_step, 1},
     {"text after the third value is not read", "7 4 20 garbage", "1 5 9 13 \n", "", 0},
     {"n = -0", "-1 1 -0", "-1\n", "", 0},
 
