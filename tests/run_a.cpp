@@ -458,7 +458,9 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <fcntl.h>
@@ -741,18 +743,22 @@ bool close_error_supported() { return !target::windows; }
 bool pipe_sizes_supported() { return !target::windows; }
 // The injection answers the first fcntl call, which must be the
 // program's own: a run that asks for no pipe size (no input) must make
-// none. A sanitizer's runtime makes some at start.
+// none, and must say what it says without strace (LeakSanitizer, for one,
+// fails under ptrace).
 bool strace_supported() {
     if (target::windows || target_is_emulated()) return false;
-    const std::string trace = scratch_path("fcntl-calls");
-    const std::string command = "strace -o '" + trace + "' -e trace=fcntl '" + target::program + "' </dev/null >/dev/null 2>&1";
+    const std::string trace = scratch_path("fcntl-calls"), errors = scratch_path("fcntl-errors");
+    const std::string command = "strace -o '" + trace + "' -e trace=fcntl '" + target::program + "' </dev/null >/dev/null 2>'" +
+                                errors + "'";
     const bool traced = std::system(command.c_str()) != -1;
-    std::ifstream file(trace);
-    const bool ran = traced && file.is_open();
+    std::ifstream trace_file(trace), errors_file(errors);
+    const std::string said((std::istreambuf_iterator<char>(errors_file)), std::istreambuf_iterator<char>());
     std::string line;
     bool calls = false;
-    while (std::getline(file, line)) calls = calls || line.rfind("fcntl(", 0) == 0;
+    while (std::getline(trace_file, line)) calls = calls || line.rfind("fcntl(", 0) == 0;
+    const bool ran = traced && trace_file.is_open() && said == "a: y is missing; expected three integers: y k n\n";
     std::remove(trace.c_str());
+    std::remove(errors.c_str());
     return ran && !calls;
 }
 #else
