@@ -6,7 +6,8 @@
 # MinSizeRel (-Os), a packager's -O2 with CMAKE_BUILD_TYPE=None, and
 # Debian's dpkg-buildflags where they are at hand. Each workload goes into
 # /dev/null, a tmpfs file and a pipe, where an unformatted writer of the
-# same bytes into a 1 MiB pipe, as `a` asks for, is timed beside them. The
+# same bytes is timed beside them, into a 1 MiB pipe, as `a` asks for, and
+# into a default one. The
 # workloads are a matrix of steps,
 # one for each way the writer splits a value (one, two, three and four low
 # groups, and the carries between them), unless given.
@@ -108,10 +109,13 @@ for input in "${workloads[@]}"; do
     for sink in null file pipe; do
         declare -A wall=() cpu=()
         for ((run = 0; run < runs; run++)); do
-            if [ "$sink" = pipe ]; then  # the reference: the same bytes unformatted, into a 1 MiB pipe
+            if [ "$sink" = pipe ]; then  # the references: the same bytes unformatted, into each pipe
                 read -r w u < <("$work/timed" "" pipe "$work/block_writer" "$bytes" 65536 1048576)
                 wall[blocks]+=" $w"
                 cpu[blocks]+=" $u"
+                read -r w u < <("$work/timed" "" pipe "$work/block_writer" "$bytes" 65536)
+                wall[default_blocks]+=" $w"
+                cpu[default_blocks]+=" $u"
             fi
             for build in "${builds[@]}"; do
                 local_pin=()
@@ -121,7 +125,7 @@ for input in "${workloads[@]}"; do
                 cpu[$build]+=" $u"
             done
         done
-        for build in "${builds[@]}" ${wall[blocks]:+blocks}; do
+        for build in "${builds[@]}" ${wall[blocks]:+blocks default_blocks}; do
             wall[$build]=$(printf '%s\n' ${wall[$build]} | median)
             cpu[$build]=$(printf '%s\n' ${cpu[$build]} | median)
         done
@@ -135,9 +139,10 @@ for input in "${workloads[@]}"; do
         done
         echo "$line"
         if [ "$sink" = pipe ]; then
-            printf '       unformatted 64 KiB blocks into a 1 MiB pipe %s (%s); this tree over them %s (%s)\n' \
+            printf '       unformatted 64 KiB blocks into a 1 MiB pipe %s (%s), this tree over them %s (%s);' \
                 "${wall[blocks]}" "${cpu[blocks]}" "$(ratio "${wall[current]}" "${wall[blocks]}")" \
                 "$(ratio "${cpu[current]}" "${cpu[blocks]}")"
+            printf ' into a default pipe %s (%s)\n' "${wall[default_blocks]}" "${cpu[default_blocks]}"
         fi
     done
 done
