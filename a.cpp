@@ -316,9 +316,11 @@ Sent send(const char* data, std::size_t size) { return send_to(STDOUT_FILENO, da
 void send_errors(const char* data, std::size_t size) { send_to(STDERR_FILENO, data, size); }
 
 // A default pipe holds 64 KiB, so its reader wakes for every block the
-// writer sends; with 1 MiB both sides run, and "0 1 100000000" into
-// `cat > /dev/null` took 0.37 of the time (Zen 5). 1 MiB is the default
-// /proc/sys/fs/pipe-max-size, which any process may ask for; a pipe that
+// writer sends; with 1 MiB both sides run, and "0 1 100000000" into a
+// reader took 0.34 of the time, 0.45 to 0.56 with the two pinned to a
+// core each, as fast as unformatted blocks into that pipe (Zen 5). 1 MiB
+// is the default /proc/sys/fs/pipe-max-size, which any process may ask
+// for; a pipe that
 // is larger already (its reader may have made it so) is left as it is, and
 // a refused request (EPERM past the user's limit, EBUSY, EINVAL, ENOSYS on
 // old kernels) leaves the pipe as it was. On anything but a pipe, the first
