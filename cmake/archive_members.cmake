@@ -1,0 +1,64 @@
+# Run by CPack after it has made a .tar.gz or .zip. Until CMake 4.3 CPack
+# gives every entry the builder's uid and gid (a root `tar x` of a package
+# built as nobody leaves files owned by 65534), and the .zip's DOS times
+# are in the builder's time zone. The archive is made again by bsdtar from
+# a list that says everything about each entry: names in byte order,
+# owner and group 0 (root), mode 0755 for folders and the program and 0644
+# for the rest, the time SOURCE_DATE_EPOCH gives (else the file's), and
+# times written in UTC.
+if(NOT A_BSDTAR)
+  message(WARNING "CPack: no bsdtar (libarchive-tools) was found, so ${CPACK_PACKAGE_FILES} records the builder's "
+                  "user and group and, for a .zip, the builder's time zone")
+  return()
+endif()
+if(CPACK_GENERATOR STREQUAL "TGZ" AND NOT A_GZIP)
+  message(FATAL_ERROR "the .tar.gz needs gzip")
+endif()
+set(top "${CPACK_TOPLEVEL_DIRECTORY}")
+set(root "${CPACK_PACKAGE_FILE_NAME}")
+if(NOT IS_DIRECTORY "${top}/${root}")
+  message(FATAL_ERROR "CPack staged no folder ${top}/${root}")
+endif()
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]*$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH is '$ENV{SOURCE_DATE_EPOCH}', not a number of seconds")
+endif()
+file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${top}" "${top}/${root}/*")
+list(APPEND entries "${root}")
+list(SORT entries)
+set(list "#mtree\n")
+foreach(entry IN LISTS entries)
+  # An mtree name is escaped past these, and nothing staged here needs it.
+  if(NOT entry MATCHES "^[A-Za-z0-9._+/-]+$")
+    message(FATAL_ERROR "CPack staged ${entry}, whose name this list cannot carry")
+  endif()
+  if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    set(time "$ENV{SOURCE_DATE_EPOCH}")
+  else()
+    file(TIMESTAMP "${top}/${entry}" time "%s" UTC)
+  endif()
+  if(IS_DIRECTORY "${top}/${entry}")
+    set(kind "type=dir mode=0755")
+  elseif(entry MATCHES "/(bin/a|a\\.exe)$")
+    set(kind "type=file mode=0755")
+  else()
+    set(kind "type=file mode=0644")
+  endif()
+  string(APPEND list "${entry} ${kind} uid=0 gid=0 uname=root gname=root time=${time}.0\n")
+endforeach()
+file(WRITE "${top}/${root}.mtree" "${list}")
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  file(REMOVE "${package}")
+  if(package MATCHES "\\.zip$")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC "${A_BSDTAR}" -cf "${package}" --format zip
+                            "@${root}.mtree"
+                    WORKING_DIRECTORY "${top}" COMMAND_ERROR_IS_FATAL ANY)
+  elseif(package MATCHES "\\.tar\\.gz$")
+    # gzip -n: no name or time in the gzip header.
+    execute_process(COMMAND "${A_BSDTAR}" -cf - --format ustar "@${root}.mtree"
+                    COMMAND "${A_GZIP}" -9n
+                    WORKING_DIRECTORY "${top}" OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
+  else()
+    message(FATAL_ERROR "${package}: neither a .zip nor a .tar.gz")
+  endif()
+endforeach()
+file(REMOVE "${top}/${root}.mtree")
