@@ -4,8 +4,13 @@
 # A STRIPPED program has no symbols left to show the stack protector by.
 # MACHINE, where given, is the processor readelf must name, so that a check
 # meant for a cross-built program cannot pass on the host's.
+# FORTIFIED: glibc's checked functions (__memcpy_chk and the like) are
+# called. CONTROL_FLOW (x86 or arm): each of OBJECTS carries the note of
+# control-flow protection (IBT and SHSTK; BTI and PAC); the program carries
+# it only where every startup file of the C library does too, which is
+# the toolchain's and not a's.
 # Usage: cmake -DREADELF=readelf -DPROGRAM=a [-DSTATIC=ON] [-DSTRIPPED=ON] [-DMACHINE=text]
-#              -P check_hardening.cmake
+#              [-DFORTIFIED=ON] [-DCONTROL_FLOW=x86|arm -DOBJECTS=a.o;...] -P check_hardening.cmake
 function(readelf_of option variable)
   execute_process(COMMAND "${READELF}" ${option} "${PROGRAM}" OUTPUT_VARIABLE text RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -38,6 +43,25 @@ endif()
 if(NOT STRIPPED AND NOT symbols MATCHES "__stack_chk_fail")
   list(APPEND faults "no stack protector")
 endif()
+if(FORTIFIED AND NOT STRIPPED AND NOT symbols MATCHES "__[a-z]+_chk[@ \n]")
+  list(APPEND faults "no checked function of _FORTIFY_SOURCE")
+endif()
+if(CONTROL_FLOW STREQUAL "x86")
+  set(note "x86 feature: IBT, SHSTK")
+elseif(CONTROL_FLOW STREQUAL "arm")
+  set(note "AArch64 feature: BTI, PAC")
+elseif(CONTROL_FLOW)
+  message(FATAL_ERROR "CONTROL_FLOW is x86 or arm, not ${CONTROL_FLOW}")
+endif()
+if(CONTROL_FLOW AND NOT OBJECTS)
+  message(FATAL_ERROR "CONTROL_FLOW needs the OBJECTS to look in")
+endif()
+foreach(object IN LISTS OBJECTS)
+  execute_process(COMMAND "${READELF}" -nW "${object}" OUTPUT_VARIABLE notes RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT notes MATCHES "${note}")
+    list(APPEND faults "${object} has no control-flow protection (${note})")
+  endif()
+endforeach()
 if(STATIC AND (segments MATCHES "INTERP" OR dynamic MATCHES "NEEDED"))
   list(APPEND faults "linked dynamically, not statically")
 endif()
@@ -55,4 +79,11 @@ if(STATIC)
 else()
   set(static "")
 endif()
-message(STATUS "${PROGRAM}: ${static}PIE, full RELRO, non-executable stack${protector}")
+set(more "")
+if(FORTIFIED AND NOT STRIPPED)
+  string(APPEND more ", fortified")
+endif()
+if(CONTROL_FLOW)
+  string(APPEND more ", its objects with control-flow protection")
+endif()
+message(STATUS "${PROGRAM}: ${static}PIE, full RELRO, non-executable stack${protector}${more}")
