@@ -79,6 +79,8 @@ const Case cases[] = {
     {"commas between the values", "7, 4, 20", "", "a: k is not an integer: \",\" follows y\n", 1},
     {"an exponent", "1e3 4 20", "", "a: k is not an integer: \"e3\" follows y\n", 1},
     {"a long word is cut", "abcdefghijk 4 20", "", "a: y is not an integer: \"abcdefgh...\"\n", 1},
+    {"a word of eight is shown whole", "abcdefgh 4 20", "", "a: y is not an integer: \"abcdefgh\"\n", 1},
+    {"DEL is escaped", "7 \x7f" "4 20", "", "a: k is not an integer: \"\\x7f4\" follows y\n", 1},
     {"a quote and a backslash are escaped", "\"\\ 4 20", "", "a: y is not an integer: \"\\\"\\\\\"\n", 1},
     // Nothing from the input may reach a terminal as a control sequence.
     {"an escape sequence is shown escaped", "\x1b[31m 4 20", "", "a: y is not an integer: \"\\x1b[31m\"\n", 1},
