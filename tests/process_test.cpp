@@ -241,30 +241,59 @@ TEST(SlowReader, NonBlockingOutputLosesNothing) {
 
 // A message-mode pipe that does not wait takes a write whole or not at all.
 // Into one whose buffer is smaller than a block, the program writes what
-// fits, instead of asking for a block that never goes; into one with room
-// for a block, it writes whole blocks, also while the reader pauses and
-// the buffer fills, instead of splitting them into smaller and smaller
-// messages.
+// fits, instead of asking for a block that never goes; which buffer that
+// is depends on the end it has (a server writes into its outbound one, a
+// client into the server's inbound one: the other is made 0 here, which
+// would let whole blocks through). Wine takes a write larger than the
+// buffer whenever a read is pending, so the pieces are counted instead of
+// waiting for the hang Windows would show. Into one with room for a block,
+// or with a buffer that grows (0), it writes whole blocks, also while the
+// reader pauses and the buffer fills, instead of splitting them into
+// smaller and smaller messages.
 TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
     if (!named_pipes_supported()) GTEST_SKIP() << "no message-mode pipes here";
     const std::string expected = expected_for(0, 1, 30000).output;  // about 170 KB: three blocks
-    RunOptions small;
-    small.output_message_buffer = 4096;
-    small.timeout_seconds = 60;
-    RunOptions roomy;
-    roomy.output_message_buffer = std::size_t{1} << 17;
-    roomy.output_pause_ms = 500;
-    roomy.timeout_seconds = 60;
-    int writes = 0;
-    for (const RunOptions* options : {&small, &roomy}) {
-        const Outcome outcome = run_a("0 1 30000", *options);
-        ASSERT_FALSE(outcome.timed_out) << "a write that never goes, with a buffer of " << options->output_message_buffer;
-        EXPECT_EQ(outcome.errors, "");
-        EXPECT_EQ(outcome.exit_status, 0);
-        EXPECT_TRUE(outcome.output == expected) << outcome.output_bytes << " bytes of " << expected.size();
-        writes = outcome.output_writes;
+    const int blocks = static_cast<int>((expected.size() + 65535) / 65536);
+    struct Case {
+        const char* name;
+        std::size_t buffer;
+        bool server;
+        int pause_ms;
+        int least_writes, most_writes;
+    };
+    const int small_pieces = static_cast<int>((expected.size() + 4095) / 4096);
+    const Case cases[] = {
+        {"a client, into a small buffer", 4096, false, 0, small_pieces, 1 << 30},
+        {"a server, into a small buffer", 4096, true, 0, small_pieces, 1 << 30},
+        {"a client, into a buffer that grows", 0, false, 0, blocks, blocks},
+        {"a client, into a roomy buffer with a paused reader", std::size_t{1} << 17, false, 500, blocks, blocks},
+    };
+    for (const Case& each : cases) {
+        RunOptions options;
+        options.output_message_buffer = each.buffer;
+        options.output_message_server = each.server;
+        options.output_pause_ms = each.pause_ms;
+        options.timeout_seconds = 60;
+        const Outcome outcome = run_a("0 1 30000", options);
+        ASSERT_FALSE(outcome.timed_out) << each.name << ": a write that never goes";
+        EXPECT_EQ(outcome.errors, "") << each.name;
+        EXPECT_EQ(outcome.exit_status, 0) << each.name;
+        EXPECT_TRUE(outcome.output == expected) << each.name << ": " << outcome.output_bytes << " bytes of " << expected.size();
+        EXPECT_GE(outcome.output_writes, each.least_writes) << each.name << ": messages";
+        EXPECT_LE(outcome.output_writes, each.most_writes) << each.name << ": messages";
     }
-    EXPECT_EQ(writes, static_cast<int>((expected.size() + 65535) / 65536)) << "messages from the paused reader's pipe";
+}
+
+// The processor-time checks above can fail only if the harness measures
+// the program's time: a run with a long output shows some.
+TEST(SlowReader, ProcessorTimeIsMeasured) {
+    RunOptions options;
+    options.keep_limit = 0;
+    const Outcome outcome = run_a("0 1 20000000", options);  // about 170 MB
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_GE(outcome.cpu_ms, 20) << "processor time of a run that writes 170 MB, in ms";
+    EXPECT_GE(outcome.sampled_cpu_ms, 20) << "the same, sampled while it ran, in ms";
 }
 
 // A long output into a pipe asks Linux for a pipe of 1 MiB, which lets the

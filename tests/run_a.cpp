@@ -81,7 +81,8 @@ void close_handle(HANDLE& handle) {
 }
 
 // A named pipe of this test process's own, connected: the server's end,
-// which sends in `direction` (PIPE_ACCESS_INBOUND: towards the server), and
+// which sends in `direction` (PIPE_ACCESS_INBOUND: towards the server; a
+// duplex pipe has its buffer only outbound), and
 // the client's, opened with `client_access`. `inherited` says which end the
 // child gets.
 struct NamedPipe {
@@ -95,7 +96,7 @@ NamedPipe make_named_pipe(DWORD direction, DWORD type, DWORD buffer, DWORD clien
     const std::string name = "\\\\.\\pipe\\a-tests-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++made);
     SECURITY_ATTRIBUTES* const server_attributes = inherited == Inherited::server ? &inheritable : nullptr;
     SECURITY_ATTRIBUTES* const client_attributes = inherited == Inherited::client ? &inheritable : nullptr;
-    const DWORD out_buffer = direction == PIPE_ACCESS_OUTBOUND ? buffer : 0;
+    const DWORD out_buffer = direction != PIPE_ACCESS_INBOUND ? buffer : 0;  // a duplex pipe's too
     const DWORD in_buffer = direction == PIPE_ACCESS_INBOUND ? buffer : 0;
     NamedPipe pipe{};
     pipe.server = ::CreateNamedPipeA(name.c_str(), direction, type | PIPE_WAIT, 1, out_buffer, in_buffer, 0, server_attributes);
@@ -106,9 +107,9 @@ NamedPipe make_named_pipe(DWORD direction, DWORD type, DWORD buffer, DWORD clien
     return pipe;
 }
 
-// Changing the mode of the client's end needs FILE_WRITE_ATTRIBUTES.
-void set_client_mode(HANDLE client, DWORD mode) {
-    check(::SetNamedPipeHandleState(client, &mode, nullptr, nullptr) != 0, "SetNamedPipeHandleState");
+// Changing the mode of a client's end needs FILE_WRITE_ATTRIBUTES.
+void set_pipe_mode(HANDLE end, DWORD mode) {
+    check(::SetNamedPipeHandleState(end, &mode, nullptr, nullptr) != 0, "SetNamedPipeHandleState");
 }
 
 // A pipe that keeps the boundaries of writes: a message-mode named pipe,
@@ -127,7 +128,7 @@ void make_record_pipe(HANDLE& read_end, HANDLE& write_end) {
 void make_input_pipe(DWORD type, DWORD read_mode, HANDLE& read_end, HANDLE& write_end) {
     const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_OUTBOUND, type, 1 << 16, GENERIC_READ | FILE_WRITE_ATTRIBUTES,
                                            Inherited::client);
-    set_client_mode(pipe.client, read_mode);
+    set_pipe_mode(pipe.client, read_mode);
     read_end = pipe.client;
     write_end = pipe.server;
 }
@@ -145,10 +146,23 @@ void make_server_output(HANDLE& read_end, HANDLE& write_end, HANDLE& server) {
 // A message-mode pipe whose writing end, the child's, does not wait for
 // room: a write goes whole or not at all. The child may read its end's
 // state (FILE_READ_ATTRIBUTES), as a program that asks how to write does.
-void make_nowait_message_pipe(DWORD buffer, HANDLE& read_end, HANDLE& write_end) {
+// Only the buffer the child writes into has the size: a server's writes
+// go into its outbound buffer, a client's into the server's inbound one.
+void make_nowait_message_pipe(DWORD buffer, bool child_is_server, HANDLE& read_end, HANDLE& write_end) {
+    if (child_is_server) {
+        // Duplex: a server's end of an outbound pipe has no read access,
+        // without which its size cannot be asked.
+        const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, buffer,
+                                               GENERIC_READ | FILE_WRITE_ATTRIBUTES, Inherited::server);
+        set_pipe_mode(pipe.client, PIPE_READMODE_MESSAGE);
+        set_pipe_mode(pipe.server, PIPE_READMODE_MESSAGE | PIPE_NOWAIT);
+        read_end = pipe.client;
+        write_end = pipe.server;
+        return;
+    }
     const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, buffer,
                                            GENERIC_WRITE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, Inherited::client);
-    set_client_mode(pipe.client, PIPE_READMODE_MESSAGE | PIPE_NOWAIT);
+    set_pipe_mode(pipe.client, PIPE_READMODE_MESSAGE | PIPE_NOWAIT);
     read_end = pipe.server;
     write_end = pipe.client;
 }
@@ -160,7 +174,7 @@ void make_nowait_message_pipe(DWORD buffer, HANDLE& read_end, HANDLE& write_end)
 void make_nowait_pipe(HANDLE& read_end, HANDLE& write_end) {
     const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, 4096,
                                            GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, Inherited::client);
-    set_client_mode(pipe.client, PIPE_READMODE_BYTE | PIPE_NOWAIT);
+    set_pipe_mode(pipe.client, PIPE_READMODE_BYTE | PIPE_NOWAIT);
     read_end = pipe.server;
     write_end = pipe.client;
 }
@@ -336,8 +350,9 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
         make_server_output(output_read, output_write, output_server);
     } else if (options.output_nonblocking) {
         make_nowait_pipe(output_read, output_write);
-    } else if (options.output_message_buffer != 0) {
-        make_nowait_message_pipe(static_cast<DWORD>(options.output_message_buffer), output_read, output_write);
+    } else if (options.output_message_buffer != RunOptions::no_message_pipe) {
+        make_nowait_message_pipe(static_cast<DWORD>(options.output_message_buffer), options.output_message_server,
+                                 output_read, output_write);
     } else {
         check(::CreatePipe(&output_read, &output_write, &inheritable, 0) != 0, "CreatePipe");
     }
@@ -439,6 +454,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     unsigned long long process_ticks = 0;
     if (::GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) process_ticks = ticks(kernel) + ticks(user);
     outcome.cpu_ms = static_cast<long>((process_ticks > thread_ticks ? process_ticks : thread_ticks) / 10000);
+    outcome.sampled_cpu_ms = static_cast<long>(thread_ticks / 10000);
     PROCESS_MEMORY_COUNTERS memory{};
     if (::GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
         outcome.peak_kib = static_cast<long>(memory.PeakWorkingSetSize / 1024);
@@ -830,7 +846,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     const void* call_filter_program = nullptr;
 #endif
     check(!options.input_as_messages && !options.input_disconnected && !options.output_disconnected &&
-              options.output_message_buffer == 0,
+              options.output_message_buffer == RunOptions::no_message_pipe,
           "no named pipes to make here");
     std::vector<std::string> command_storage;
     const std::vector<char*> command = command_line(options, command_storage);
@@ -963,6 +979,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
 #endif
     outcome.cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
+    outcome.sampled_cpu_ms = outcome.cpu_ms;
     return outcome;
 }
 

@@ -75,10 +75,15 @@ struct RunOptions {
     bool ignore_sigpipe = false;
     // The program's end of the output pipe does not block.
     bool output_nonblocking = false;
-    // Nonzero: the output is a message-mode pipe that does not wait
-    // (PIPE_NOWAIT), with a buffer of this many bytes; Outcome::output_writes
-    // counts its messages (Windows only).
-    std::size_t output_message_buffer = 0;
+    // Unless no_message_pipe: the output is a message-mode pipe that does
+    // not wait (PIPE_NOWAIT), with a buffer of this many bytes (0: one that
+    // grows) in the direction the program writes, and none the other way;
+    // Outcome::output_writes counts its messages (Windows only). The
+    // program's end is the client's, or with output_message_server the
+    // server's.
+    static constexpr std::size_t no_message_pipe = static_cast<std::size_t>(-1);
+    std::size_t output_message_buffer = no_message_pipe;
+    bool output_message_server = false;
     // The test starts reading the output only after this pause.
     int output_pause_ms = 0;
     // The test reads the output at most this many bytes at a time: a small
@@ -109,6 +114,10 @@ struct Outcome {
     bool timed_out = false;
     long peak_kib = 0;  // peak resident memory
     long cpu_ms = 0;    // processor time, user and system
+    // The part of cpu_ms seen while the program ran: on Windows its
+    // thread's times, which Wine keeps only until the thread ends; elsewhere
+    // all of cpu_ms.
+    long sampled_cpu_ms = 0;
     int output_pipe_size = 0;  // the output pipe's bytes at its end (Linux; 0 elsewhere)
 };
 
