@@ -163,11 +163,29 @@ long receive_typed(HANDLE input, char* data, std::size_t capacity) {
     }
 }
 
+// An empty or full PIPE_NOWAIT pipe offers nothing to wait on, so the
+// program sleeps instead of spinning: 1 ms, then twice as long each time
+// the pipe is still not ready, up to 16 ms. Under Wine each 1 ms sleep
+// cost about a tenth of a millisecond of processor time (a read or write
+// tried each time), which a reader that pauses for long paid in full.
+class Backoff {
+public:
+    void wait() {
+        ::Sleep(ms_);
+        if (ms_ < 16) ms_ *= 2;
+    }
+    void reset() { ms_ = 1; }
+
+private:
+    DWORD ms_ = 1;
+};
+
 // Bytes read into data, 0 at the end of the input, -1 on an error.
 long receive(char* data, std::size_t capacity) {
     const HANDLE input = input_handle();
     static const Source source = source_of(input);
     if (source == Source::console) return receive_typed(input, data, capacity);
+    Backoff backoff;
     for (;;) {
         DWORD got = 0;
         if (::ReadFile(input, data, static_cast<DWORD>(capacity), &got, nullptr)) {
@@ -184,10 +202,8 @@ long receive(char* data, std::size_t capacity) {
         // A message longer than the read: the bytes read are valid, and
         // the rest of the message comes with the next read.
         if (error == ERROR_MORE_DATA) return static_cast<long>(got);
-        // An empty PIPE_NOWAIT pipe offers nothing to wait on: give up the
-        // processor for a tick instead of spinning.
-        if (error == ERROR_NO_DATA) {
-            ::Sleep(1);
+        if (error == ERROR_NO_DATA) {  // an empty PIPE_NOWAIT pipe
+            backoff.wait();
             continue;
         }
         last_failure = error;
@@ -229,6 +245,7 @@ std::size_t largest_write(HANDLE handle) {
 
 Sent send_to(HANDLE handle, const char* data, std::size_t size) {
     const std::size_t largest = largest_write(handle);
+    Backoff backoff;
     while (size > 0) {
         const std::size_t asked = size < largest ? size : largest;
         DWORD written = 0;
@@ -242,10 +259,13 @@ Sent send_to(HANDLE handle, const char* data, std::size_t size) {
             last_failure = error;
             return Sent::failed;
         }
-        // A PIPE_NOWAIT pipe took nothing, and offers nothing to wait on:
-        // give up the processor for a tick instead of spinning, and ask
-        // again for as much, which fits once the reader has made room.
-        if (written == 0) ::Sleep(1);
+        // A PIPE_NOWAIT pipe took nothing: ask again for as much, which
+        // fits once the reader has made room.
+        if (written == 0) {
+            backoff.wait();
+        } else {
+            backoff.reset();
+        }
         data += written;
         size -= written;
     }
