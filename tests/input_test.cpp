@@ -85,7 +85,9 @@ TEST(ConsoleInput, EndsAtCtrlZ) {
     for (const Typed& typed : rows) {
         RunOptions options;  // the default time-out: Wine starts slowly on a busy machine
         options.input_from_terminal = true;
+        options.answer_seconds = 30;
         const Outcome outcome = run_a(typed.keys, options);
+        ASSERT_FALSE(outcome.unanswered) << typed.keys << ": read, and no answer in 30 s";
         ASSERT_FALSE(outcome.timed_out) << typed.keys;
         EXPECT_EQ(outcome.errors, target_text(typed.errors)) << typed.keys;
         EXPECT_EQ(outcome.output, target_text(typed.output)) << typed.keys;
@@ -110,7 +112,9 @@ TEST(TerminalInput, IsAnsweredAndEndsAtCtrlD) {
         RunOptions options;
         options.input_from_terminal = true;
         options.timeout_seconds = 120;  // waits for input that will not come
+        options.answer_seconds = 30;
         const Outcome outcome = run_a(typed.keys, options);
+        ASSERT_FALSE(outcome.unanswered) << typed.keys << ": read, and no answer in 30 s";
         ASSERT_FALSE(outcome.timed_out) << typed.keys;
         EXPECT_EQ(outcome.errors, "") << typed.keys;
         EXPECT_EQ(outcome.output, typed.output) << typed.keys;

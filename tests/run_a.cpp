@@ -481,6 +481,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -796,8 +797,12 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     // A program that stops reading its input early must not end the test.
     std::signal(SIGPIPE, SIG_IGN);
     int input_pipe[2], output_pipe[2], error_pipe[2];
+    int terminal = -1;  // the program's end, for what it has not read yet
     if (options.input_from_terminal) {
         make_terminal(input_pipe);
+        terminal = ::dup(input_pipe[0]);
+        check(terminal >= 0, "dup");
+        keep_from_child(terminal);
         if (target::windows) {  // Wine's console edits the line itself
             termios mode{};
             check(::tcgetattr(input_pipe[0], &mode) == 0, "tcgetattr");
@@ -884,6 +889,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     const auto reading_from = Clock::now() + std::chrono::milliseconds(options.output_pause_ms);
     auto next_piece = Clock::now() + pause;
     char chunk[1 << 16];
+    auto answer_by = Clock::time_point::max();
     while (to_child >= 0 || from_output >= 0 || from_errors >= 0) {
         const auto now = Clock::now();
         if (now >= deadline) {
@@ -891,9 +897,26 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
             ::kill(child, SIGKILL);
             break;
         }
+        // Typed keys the program has read, and no answer yet.
+        if (terminal >= 0 && options.answer_seconds > 0 && answer_by == Clock::time_point::max() &&
+            input_sent == input.size() && outcome.output_bytes == 0 && outcome.errors.empty()) {
+            int unread = -1;
+            if (::ioctl(terminal, FIONREAD, &unread) == 0 && unread == 0) {
+                answer_by = now + std::chrono::seconds(options.answer_seconds);
+            }
+        }
+        if (now >= answer_by && outcome.output_bytes == 0 && outcome.errors.empty()) {
+            outcome.unanswered = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
         const bool sending = to_child >= 0 && input_sent < input.size() && now >= next_piece;
         const bool reading = now >= reading_from;
         auto wake = to_child >= 0 && !sending && input_sent < input.size() && next_piece < deadline ? next_piece : deadline;
+        if (terminal >= 0 && options.answer_seconds > 0) {  // to look again at what is unread
+            const auto soon = now + std::chrono::milliseconds(100);
+            if (soon < wake) wake = soon;
+        }
         if (!reading && reading_from < wake) wake = reading_from;
         pollfd watched[3] = {{sending ? to_child : -1, POLLOUT, 0}, {reading ? from_output : -1, POLLIN, 0}, {from_errors, POLLIN, 0}};
         const int wait_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count()) + 1;
@@ -954,7 +977,7 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
             }
         }
     }
-    for (int end : {to_child, from_output, from_errors}) {
+    for (int end : {to_child, from_output, from_errors, terminal}) {
         if (end >= 0) ::close(end);
     }
 

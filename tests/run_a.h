@@ -98,6 +98,10 @@ struct RunOptions {
     // Generous: only a hang should reach it, even on a machine oversubscribed
     // many times over (Wine's start-up alone then took minutes).
     int timeout_seconds = 600;
+    // With input_from_terminal, nonzero: once the program has read every
+    // key typed, it has this long to write anything before the run ends
+    // as Outcome::unanswered, which a slow start does not reach.
+    int answer_seconds = 0;
 };
 
 // What the run produced.
@@ -112,6 +116,7 @@ struct Outcome {
     int signal = 0;        // the signal that ended it, if one did
     bool ended_by_sigpipe = false;
     bool timed_out = false;
+    bool unanswered = false;  // with answer_seconds
     long peak_kib = 0;  // peak resident memory
     long cpu_ms = 0;    // processor time, user and system
     // The part of cpu_ms seen while the program ran: on Windows its
