@@ -65,6 +65,10 @@ const Stress stresses[] = {
     {"the one-group values end, 9999 to 10000", values_from(9990, 1, 30)},
     {"a step that lands exactly on 10^4", values_from(9998, 2, 10)},
     {"a carry through every kept digit", values_from(999999999990, 1, 30)},
+    // A carry out of the lowest group that carries again out of the next
+    // (a step of three or four low groups): the carries go lowest first.
+    {"a carry through three low groups", values_from(199999999, 100000001, 3000)},
+    {"a carry through four low groups", values_from(1999999999999, 100000000001, 3000)},
     {"the kept text grows past 12 digits at 10^16", values_from(9999999999999990, 1, 30)},
     // The digits above the low groups exactly a power of 10^4 (10^4, 10^4
     // and 10^12): the kept text begins with a whole group of its own.
