@@ -17,6 +17,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#ifdef A_SEAMS
+#include "tests/seams.h"  // a test build's calls, which fail as Wine's cannot
+#endif
 #else
 #include <fcntl.h>
 #include <poll.h>

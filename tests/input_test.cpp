@@ -95,6 +95,24 @@ TEST(ConsoleInput, EndsAtCtrlZ) {
     }
 }
 
+// A console read cut short by a Ctrl+C that ends nothing (it is ignored)
+// may succeed with nothing read and ERROR_OPERATION_ABORTED set, which
+// only a_seams can make under Wine: that is no end of the input, and
+// reading goes on.
+TEST(ConsoleInput, AReadCutShortWithNothingReadIsReadAgain) {
+    if (!console_supported() || !seams_supported()) GTEST_SKIP() << "no console to type into, or no a_seams, here";
+    RunOptions options;
+    options.input_from_terminal = true;
+    options.answer_seconds = 30;
+    options.seam = "A_SEAM_CONSOLE_READ_ABORTED";
+    const Outcome outcome = run_a("7 4 20\x1a\r", options);
+    ASSERT_FALSE(outcome.unanswered) << "read, and no answer in 30 s";
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+
 // Typed at a terminal, which stays open: a line is answered once it is
 // complete, and after Ctrl-D at the start of a line (the end of the input)
 // nothing more is read, though more is typed.

@@ -284,6 +284,24 @@ TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
     }
 }
 
+// Where the pipe's state cannot be read (an end without read access, which
+// Windows refuses and Wine does not), the program takes the pipe for one
+// that does not wait, and writes pieces that fit its buffer.
+TEST(SlowReader, MessageOutputWhoseStateIsRefusedIsWrittenInPieces) {
+    if (!named_pipes_supported() || !seams_supported()) GTEST_SKIP() << "no message-mode pipes or no a_seams here";
+    const std::string expected = expected_for(0, 1, 30000).output;
+    RunOptions options;
+    options.output_message_buffer = 4096;
+    options.seam = "A_SEAM_PIPE_STATE_DENIED";
+    options.timeout_seconds = 60;
+    const Outcome outcome = run_a("0 1 30000", options);
+    ASSERT_FALSE(outcome.timed_out) << "a write that never goes";
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_TRUE(outcome.output == expected) << outcome.output_bytes << " bytes of " << expected.size();
+    EXPECT_GE(outcome.output_writes, static_cast<int>((expected.size() + 4095) / 4096)) << "messages";
+}
+
 // The processor-time checks above can fail only if the harness measures
 // the program's time: a run with a long output shows some.
 TEST(SlowReader, ProcessorTimeIsMeasured) {

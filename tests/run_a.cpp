@@ -207,10 +207,10 @@ std::wstring wide(const std::string& text) {
     return converted;
 }
 
-std::string command_line() {
+std::string command_line(const RunOptions& options) {
     std::string line;
     for (const char* const* word = target::launcher; *word != nullptr; ++word) line += quoted(*word) + " ";
-    return line + quoted(target::program);
+    return line + quoted(options.seam != nullptr ? target::seams_program : target::program);
 }
 
 // The test's end of the program's standard input: the pieces, with their
@@ -298,6 +298,7 @@ bool nonblocking_output_supported() { return true; }  // PIPE_NOWAIT
 bool nonblocking_input_supported() { return true; }  // PIPE_NOWAIT
 bool terminal_supported() { return false; }
 bool console_supported() { return false; }  // no console to type into from here
+bool seams_supported() { return *target::seams_program != '\0'; }
 bool interrupt_supported() { return false; }
 bool close_error_supported() { return false; }
 bool pipe_sizes_supported() { return false; }
@@ -383,10 +384,13 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     startup.hStdInput = options.input_closed ? nullptr : input_file != nullptr ? input_file : input_read;
     startup.hStdOutput = options.output_closed ? nullptr : output_file != nullptr ? output_file : output_write;
     startup.hStdError = errors_write;
-    std::wstring line = wide(command_line());
+    std::wstring line = wide(command_line(options));
     PROCESS_INFORMATION process{};
+    check(options.seam == nullptr || seams_supported(), "no a_seams to run");
+    if (options.seam != nullptr) check(::SetEnvironmentVariableA(options.seam, "1") != 0, "SetEnvironmentVariable");
     check(::CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0,
           "CreateProcess");
+    if (options.seam != nullptr) ::SetEnvironmentVariableA(options.seam, nullptr);
     close_handle(input_read);
     close_handle(output_write);
     close_handle(errors_write);
@@ -625,7 +629,7 @@ std::vector<char*> command_line(const RunOptions& options, std::vector<std::stri
         for (std::string& word : storage) words.push_back(&word[0]);
     }
     for (const char* const* word = target::launcher; *word != nullptr; ++word) words.push_back(const_cast<char*>(*word));
-    words.push_back(const_cast<char*>(target::program));
+    words.push_back(const_cast<char*>(options.seam != nullptr ? target::seams_program : target::program));
     words.push_back(nullptr);
     return words;
 }
@@ -751,6 +755,7 @@ bool nonblocking_input_supported() { return !target::windows; }
 bool terminal_supported() { return !target::windows; }
 // Wine gives a Windows program a console on a raw pseudo-terminal.
 bool console_supported() { return target::windows; }
+bool seams_supported() { return *target::seams_program != '\0'; }
 
 #ifdef __linux__
 bool interrupt_supported() { return !target::windows; }
@@ -861,9 +866,12 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     const Child child_setup = {command.data(), environment.empty() ? nullptr : environment.data(),
                                input_file >= 0 ? input_file : input_pipe[0], output_pipe[1], error_pipe[1],
                                call_filter_program};
+    check(options.seam == nullptr || seams_supported(), "no a_seams to run");
+    if (options.seam != nullptr) check(::setenv(options.seam, "1", 1) == 0, "setenv");  // inherited by the child
     const pid_t child = ::fork();
     check(child >= 0, "fork");
     if (child == 0) start_program(options, child_setup);
+    if (options.seam != nullptr) ::unsetenv(options.seam);
     ::close(input_pipe[0]);
     ::close(output_pipe[1]);
     ::close(error_pipe[1]);

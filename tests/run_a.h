@@ -102,6 +102,9 @@ struct RunOptions {
     // key typed, it has this long to write anything before the run ends
     // as Outcome::unanswered, which a slow start does not reach.
     int answer_seconds = 0;
+    // Nonzero: a_seams runs in place of the program, with this environment
+    // variable set, which makes one of its calls fail (see seams.h).
+    const char* seam = nullptr;
 };
 
 // What the run produced.
@@ -155,6 +158,7 @@ bool nonblocking_output_supported();
 bool nonblocking_input_supported();
 bool terminal_supported();
 bool console_supported();  // typed input through a console
+bool seams_supported();    // a_seams, the test build of a.exe, is at hand
 bool interrupt_supported();
 bool close_error_supported();
 bool pipe_sizes_supported();  // the pipe-size options and Outcome::output_pipe_size
