@@ -23,7 +23,9 @@ inline BOOL seam_GetNamedPipeHandleState(HANDLE pipe, LPDWORD state, LPDWORD ins
 // read and ERROR_OPERATION_ABORTED set (ReadConsole's page does not say
 // which form it takes); Wine's fails instead. The first read takes that
 // form, as a Ctrl+C that no handler ends the process for leaves it.
-inline BOOL seam_ReadConsoleA(HANDLE input, LPVOID data, DWORD size, LPDWORD got, PCONSOLE_READCONSOLE_CONTROL control) {
+// (The control's type differs between SDKs: it is passed through.)
+template <typename Control>
+BOOL seam_ReadConsoleA(HANDLE input, LPVOID data, DWORD size, LPDWORD got, Control control) {
     static bool aborted = false;
     if (!aborted && seam_asked("A_SEAM_CONSOLE_READ_ABORTED")) {
         aborted = true;
