@@ -343,10 +343,9 @@ void send_errors(const char* data, std::size_t size) { send_to(STDERR_FILENO, da
 // reader took 0.34 of the time, 0.45 to 0.56 with the two pinned to a
 // core each, as fast as unformatted blocks into that pipe (Zen 5). 1 MiB
 // is the default /proc/sys/fs/pipe-max-size, which any process may ask
-// for; a pipe that
-// is larger already (its reader may have made it so) is left as it is, and
-// a refused request (EPERM past the user's limit, EBUSY, EINVAL, ENOSYS on
-// old kernels) leaves the pipe as it was. On anything but a pipe, the first
+// for; a pipe that is larger already (its reader may have made it so) is
+// left as it is, and a refused request (EPERM past the user's limit,
+// EBUSY, EINVAL, ENOSYS on old kernels) leaves the pipe as it was. On anything but a pipe, the first
 // call fails with EBADF. macOS grows its pipes by itself; other systems
 // have no such call.
 #if defined(F_GETPIPE_SZ) && defined(F_SETPIPE_SZ)
