@@ -249,7 +249,10 @@ TEST(SlowReader, NonBlockingOutputLosesNothing) {
 // waiting for the hang Windows would show. Into one with room for a block,
 // or with a buffer that grows (0), it writes whole blocks, also while the
 // reader pauses and the buffer fills, instead of splitting them into
-// smaller and smaller messages.
+// smaller and smaller messages. Where the pipe's state cannot be read (an
+// end without read access, which Windows refuses and Wine does not: only
+// a_seams can make it), the program takes the pipe for one that does not
+// wait, and writes pieces that fit.
 TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
     if (!named_pipes_supported()) GTEST_SKIP() << "no message-mode pipes here";
     const std::string expected = expected_for(0, 1, 30000).output;  // about 170 KB: three blocks
@@ -260,16 +263,21 @@ TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
         bool server;
         int pause_ms;
         int least_writes, most_writes;
+        const char* seam;
     };
     const int small_pieces = static_cast<int>((expected.size() + 4095) / 4096);
     const Case cases[] = {
-        {"a client, into a small buffer", 4096, false, 0, small_pieces, 1 << 30},
-        {"a server, into a small buffer", 4096, true, 0, small_pieces, 1 << 30},
-        {"a client, into a buffer that grows", 0, false, 0, blocks, blocks},
-        {"a client, into a roomy buffer with a paused reader", std::size_t{1} << 17, false, 500, blocks, blocks},
+        {"a client, into a small buffer", 4096, false, 0, small_pieces, 1 << 30, nullptr},
+        {"a server, into a small buffer", 4096, true, 0, small_pieces, 1 << 30, nullptr},
+        {"a client, into a buffer that grows", 0, false, 0, blocks, blocks, nullptr},
+        {"a client, into a roomy buffer with a paused reader", std::size_t{1} << 17, false, 500, blocks, blocks, nullptr},
+        {"a client whose pipe state is refused, into a small buffer", 4096, false, 0, small_pieces, 1 << 30,
+         "A_SEAM_PIPE_STATE_DENIED"},
     };
     for (const Case& each : cases) {
+        if (each.seam != nullptr && !seams_supported()) continue;  // no a_seams here
         RunOptions options;
+        options.seam = each.seam;
         options.output_message_buffer = each.buffer;
         options.output_message_server = each.server;
         options.output_pause_ms = each.pause_ms;
@@ -282,24 +290,6 @@ TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
         EXPECT_GE(outcome.output_writes, each.least_writes) << each.name << ": messages";
         EXPECT_LE(outcome.output_writes, each.most_writes) << each.name << ": messages";
     }
-}
-
-// Where the pipe's state cannot be read (an end without read access, which
-// Windows refuses and Wine does not), the program takes the pipe for one
-// that does not wait, and writes pieces that fit its buffer.
-TEST(SlowReader, MessageOutputWhoseStateIsRefusedIsWrittenInPieces) {
-    if (!named_pipes_supported() || !seams_supported()) GTEST_SKIP() << "no message-mode pipes or no a_seams here";
-    const std::string expected = expected_for(0, 1, 30000).output;
-    RunOptions options;
-    options.output_message_buffer = 4096;
-    options.seam = "A_SEAM_PIPE_STATE_DENIED";
-    options.timeout_seconds = 60;
-    const Outcome outcome = run_a("0 1 30000", options);
-    ASSERT_FALSE(outcome.timed_out) << "a write that never goes";
-    EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_TRUE(outcome.output == expected) << outcome.output_bytes << " bytes of " << expected.size();
-    EXPECT_GE(outcome.output_writes, static_cast<int>((expected.size() + 4095) / 4096)) << "messages";
 }
 
 // The processor-time checks above can fail only if the harness measures
