@@ -66,6 +66,11 @@ TEST(LateInput, OnANonBlockingPipeIsWaitedFor) {
     expect_late_input_waited_for(true);
 }
 
+// Once the program has read the keys typed, it has this long to answer:
+// far less than the run's time-out, which Wine's start on a busy machine
+// may need, and far more than an answer takes once the program runs.
+constexpr int answer_seconds = 60;
+
 // Typed at a Windows console: Ctrl+Z, Enter at the start of a line ends
 // the input, and one after the digits ends the number. The rows with
 // Ctrl+Z at the start of a read are the ones a lost Ctrl+Z check shows:
@@ -85,9 +90,9 @@ TEST(ConsoleInput, EndsAtCtrlZ) {
     for (const Typed& typed : rows) {
         RunOptions options;  // the default time-out: Wine starts slowly on a busy machine
         options.input_from_terminal = true;
-        options.answer_seconds = 30;
+        options.answer_seconds = answer_seconds;
         const Outcome outcome = run_a(typed.keys, options);
-        ASSERT_FALSE(outcome.unanswered) << typed.keys << ": read, and no answer in 30 s";
+        ASSERT_FALSE(outcome.unanswered) << typed.keys << ": read, and no answer in " << answer_seconds << " s";
         ASSERT_FALSE(outcome.timed_out) << typed.keys;
         EXPECT_EQ(outcome.errors, target_text(typed.errors)) << typed.keys;
         EXPECT_EQ(outcome.output, target_text(typed.output)) << typed.keys;
@@ -103,10 +108,10 @@ TEST(ConsoleInput, AReadCutShortWithNothingReadIsReadAgain) {
     if (!console_supported() || !seams_supported()) GTEST_SKIP() << "no console to type into, or no a_seams, here";
     RunOptions options;
     options.input_from_terminal = true;
-    options.answer_seconds = 30;
+    options.answer_seconds = answer_seconds;
     options.seam = "A_SEAM_CONSOLE_READ_ABORTED";
     const Outcome outcome = run_a("7 4 20\x1a\r", options);
-    ASSERT_FALSE(outcome.unanswered) << "read, and no answer in 30 s";
+    ASSERT_FALSE(outcome.unanswered) << "read, and no answer in " << answer_seconds << " s";
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
@@ -130,9 +135,9 @@ TEST(TerminalInput, IsAnsweredAndEndsAtCtrlD) {
         RunOptions options;
         options.input_from_terminal = true;
         options.timeout_seconds = 120;  // waits for input that will not come
-        options.answer_seconds = 30;
+        options.answer_seconds = answer_seconds;
         const Outcome outcome = run_a(typed.keys, options);
-        ASSERT_FALSE(outcome.unanswered) << typed.keys << ": read, and no answer in 30 s";
+        ASSERT_FALSE(outcome.unanswered) << typed.keys << ": read, and no answer in " << answer_seconds << " s";
         ASSERT_FALSE(outcome.timed_out) << typed.keys;
         EXPECT_EQ(outcome.errors, "") << typed.keys;
         EXPECT_EQ(outcome.output, typed.output) << typed.keys;
