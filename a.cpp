@@ -174,7 +174,7 @@ long receive_typed(HANDLE input, char* data, std::size_t capacity) {
 class Backoff {
 public:
     void wait() {
-        ::Sleep(ms_);
+        ::Sleep(ms_);  // a_seams writes down each sleep (tests/seams.h)
         if (ms_ < 16) ms_ *= 2;
     }
     void reset() { ms_ = 1; }
@@ -191,6 +191,7 @@ long receive(char* data, std::size_t capacity) {
     Backoff backoff;
     for (;;) {
         DWORD got = 0;
+        // a_seams refuses some of these reads, as an empty PIPE_NOWAIT pipe does.
         if (::ReadFile(input, data, static_cast<DWORD>(capacity), &got, nullptr)) {
             // A zero-length write to a pipe; the end of a pipe is
             // ERROR_BROKEN_PIPE.
@@ -252,6 +253,8 @@ Sent send_to(HANDLE handle, const char* data, std::size_t size) {
     while (size > 0) {
         const std::size_t asked = size < largest ? size : largest;
         DWORD written = 0;
+        // a_seams makes some of these to standard output take nothing, as a
+        // full PIPE_NOWAIT pipe does.
         if (!::WriteFile(handle, data, static_cast<DWORD>(asked), &written, nullptr)) {
             const DWORD error = ::GetLastError();
             // Windows reports a reader that has gone as ERROR_NO_DATA when

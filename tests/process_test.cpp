@@ -292,6 +292,29 @@ TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
     }
 }
 
+// A pipe that does not wait (PIPE_NOWAIT) offers nothing to wait on while
+// it is empty or full; a_seams makes its reads and writes refused in turns
+// (tests/seams.h: six refused, one through for a part, three refused) and
+// writes down each sleep asked for. Every refusal is waited for by a sleep
+// of 1 ms, twice as long each time it is refused again, 16 ms at most, and
+// 1 ms again once a read or write has gone through: a retry with no sleep
+// spins, a longer cap or a missing reset keeps a paused reader waiting.
+TEST(NoWaitPipe, RefusalsAreWaitedForBySleepsThatBackOff) {
+    if (!seams_supported()) GTEST_SKIP() << "no a_seams here";
+    std::string expected;
+    for (int ms : {1, 2, 4, 8, 16, 16, 1, 2, 4}) expected += "a_seams: Sleep(" + std::to_string(ms) + ")\n";
+    for (const char* seam : {"A_SEAM_INPUT_NOT_READY", "A_SEAM_OUTPUT_NOT_READY"}) {
+        RunOptions options;
+        options.seam = seam;
+        options.timeout_seconds = 60;
+        const Outcome outcome = run_a("7 4 20\n", options);
+        ASSERT_FALSE(outcome.timed_out) << seam;
+        EXPECT_EQ(outcome.errors, expected) << seam << ": the sleeps asked for";
+        EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n")) << seam;
+        EXPECT_EQ(outcome.exit_status, 0) << seam;
+    }
+}
+
 // The processor-time checks above can fail only if the harness measures
 // the program's time: a run with a long output shows some.
 TEST(SlowReader, ProcessorTimeIsMeasured) {

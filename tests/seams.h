@@ -1,6 +1,7 @@
-// Included by a_seams, the test build of a.exe, after <windows.h>: two Win32
+// Included by a_seams, the test build of a.exe, after <windows.h>: Win32
 // calls made to fail as Microsoft documents they can, where Wine never
-// does, each when the environment variable named for it is set.
+// does or not when a test needs it, each when the environment variable
+// named for it is set.
 #pragma once
 
 inline bool seam_asked(const char* name) { return ::GetEnvironmentVariableA(name, nullptr, 0) > 0; }
@@ -36,3 +37,69 @@ BOOL seam_ReadConsoleA(HANDLE input, LPVOID data, DWORD size, LPDWORD got, Contr
     return ::ReadConsoleA(input, data, size, got, control);
 }
 #define ReadConsoleA seam_ReadConsoleA
+
+// A pipe that does not wait (PIPE_NOWAIT) refuses a read while it is empty
+// (ERROR_NO_DATA) and takes nothing of a write while it is full, which a
+// test cannot time. With A_SEAM_INPUT_NOT_READY the reads of standard
+// input, with A_SEAM_OUTPUT_NOT_READY the writes to standard output, take
+// these turns: refused six times, then one that goes through for a part of
+// what was asked, refused three times more, then as asked. Each sleep
+// asked for meanwhile is written to standard error as "a_seams: Sleep(N)",
+// so that a test sees every wait and its length, not the time it took.
+enum class SeamTurn { refused, part, as_asked };
+inline SeamTurn seam_turn(int& calls) {
+    ++calls;
+    if (calls <= 6 || (calls >= 8 && calls <= 10)) return SeamTurn::refused;
+    return calls == 7 ? SeamTurn::part : SeamTurn::as_asked;
+}
+inline bool seam_counts_sleeps() {
+    return seam_asked("A_SEAM_INPUT_NOT_READY") || seam_asked("A_SEAM_OUTPUT_NOT_READY");
+}
+
+inline BOOL seam_ReadFile(HANDLE file, LPVOID data, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
+    static int calls = 0;
+    if (file == ::GetStdHandle(STD_INPUT_HANDLE) && seam_asked("A_SEAM_INPUT_NOT_READY")) {
+        switch (seam_turn(calls)) {
+        case SeamTurn::refused:
+            *got = 0;
+            ::SetLastError(ERROR_NO_DATA);
+            return FALSE;
+        case SeamTurn::part:
+            if (size > 2) size = 2;
+            break;
+        case SeamTurn::as_asked:
+            break;
+        }
+    }
+    return ::ReadFile(file, data, size, got, overlapped);
+}
+#define ReadFile seam_ReadFile
+
+inline BOOL seam_WriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+    static int calls = 0;
+    if (file == ::GetStdHandle(STD_OUTPUT_HANDLE) && seam_asked("A_SEAM_OUTPUT_NOT_READY")) {
+        switch (seam_turn(calls)) {
+        case SeamTurn::refused:
+            *written = 0;
+            return TRUE;
+        case SeamTurn::part:
+            if (size > 2) size = 2;
+            break;
+        case SeamTurn::as_asked:
+            break;
+        }
+    }
+    return ::WriteFile(file, data, size, written, overlapped);
+}
+
+inline void seam_Sleep(DWORD ms) {
+    if (seam_counts_sleeps()) {
+        char line[40];
+        const int length = std::snprintf(line, sizeof line, "a_seams: Sleep(%lu)\n", static_cast<unsigned long>(ms));
+        DWORD written = 0;
+        ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
+    }
+    ::Sleep(ms);
+}
+#define WriteFile seam_WriteFile
+#define Sleep seam_Sleep
