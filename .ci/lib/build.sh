@@ -2,7 +2,7 @@
 # What lanes build with: the test run, a logged block of steps, the cross
 # builds and the package sets. Sourced by every lane; defines functions only.
 
-: "${jobs:=$(nproc)}"  # set by .ci/run
+: "${jobs:=$(nproc)}" "${scratch:=build-ci}"  # set by .ci/run and lane.sh
 
 # ctest over BUILD with CI's options; the summary goes into $tests_summary
 # for the lane's RESULT line, the whole output into BUILD/ctest.log.
@@ -76,7 +76,7 @@ cross_linux() {
     must_fail "the $target hardening check, on the host's program" \
         hardening_holds "$readelf" build/a "MACHINE=$machine"
     linked_as_said "$readelf" "build-$target"
-    control_linked_as_said "$readelf" "build-$target"
+    control_linked_as_said "$readelf" "build-$target" "$scratch/no-pie"  # made by control_hardening_holds
 }
 
 # Builds the .deb and .tar.gz in DIR/build-linux and the .zip in

@@ -11,10 +11,18 @@
 # A lane's own folder (.ci/lib/lane.sh); the driver's set-up uses build-ci.
 : "${scratch:=build-ci}"
 
-# Fails unless COMMAND fails.  Usage: must_fail WHAT COMMAND...
+# Fails unless COMMAND fails, on inputs that were made: an argument in the
+# lane's scratch folder that does not exist would make any check fail.
+# Usage: must_fail WHAT COMMAND...
 must_fail() {
-    local what=$1
+    local what=$1 argument
     shift
+    for argument; do
+        if [[ $argument == "$scratch"/* ]] && [ ! -e "$argument" ]; then
+            echo "negative control: $what: its input $argument was never made" >&2
+            return 1
+        fi
+    done
     if "$@" >/dev/null 2>&1; then
         echo "negative control: $what passed what it must reject" >&2
         return 1
@@ -60,6 +68,7 @@ control_unpacked_answers() {  # a tree whose program answers wrongly
     chmod +x "$scratch/wrong/usr/bin/a"
     must_fail "the packaged answer check, on a package whose program answers wrongly" \
         unpacked_answers "$scratch/wrong" usr/bin/a
+    control_answers_example
 }
 
 # Fails unless the listing on standard input has a line ending in each of
@@ -146,9 +155,9 @@ lintian_passes() {
         --suppress-tags bad-package-name,malformed-contact,syntax-error-in-debian-changelog "$1"
 }
 # A .deb of one control file, depending on DEPENDS (none when empty).
-# Usage: control_deb DEPENDS OUTPUT
-control_deb() {
-    rm -rf "$scratch/control-deb" && mkdir -p "$scratch/control-deb/DEBIAN"
+# Usage: deb_of_control DEPENDS OUTPUT
+deb_of_control() {
+    rm -rf "$2" "$scratch/control-deb" && mkdir -p "$scratch/control-deb/DEBIAN"
     {
         printf '%s\n' 'Package: other' 'Version: 1' 'Architecture: all' 'Maintainer: nobody <nobody@example.org>'
         [ -z "$1" ] || echo "Depends: $1"
@@ -157,7 +166,7 @@ control_deb() {
     dpkg-deb --root-owner-group -b "$scratch/control-deb" "$2" >/dev/null
 }
 control_lintian_passes() {
-    control_deb "" "$scratch/no-copyright.deb"
+    deb_of_control "" "$scratch/no-copyright.deb"
     must_fail "lintian, on a .deb with no copyright file" lintian_passes "$scratch/no-copyright.deb"
 }
 
@@ -170,7 +179,7 @@ declares_libc() {
 control_declares_libc() {  # a package with no Depends, one with another library, one whose name holds libc6's
     local other
     for other in '' 'libstdc++6 (>= 12)' 'libc6-dev'; do
-        control_deb "$other" "$scratch/other.deb"
+        deb_of_control "$other" "$scratch/other.deb"
         must_fail "the Depends check, on a .deb that depends on '$other'" declares_libc "$scratch/other.deb"
     done
 }
@@ -202,7 +211,9 @@ unfortified_program() {
         -Wl,-z,relro -Wl,-z,now -o "$scratch/unfortified" "$scratch/unfortified.c"
     gcc -O2 -fcf-protection=none -c -o "$scratch/no-cet.o" "$scratch/unfortified.c"
 }
-control_fortified() {  # after unfortified_program
+# The negative controls of Hardening.Executable's FORTIFIED and
+# CONTROL_FLOW checks (tests/check_hardening.cmake), which ctest runs.
+check_hardening_cmake_rejects_unfortified() {  # after unfortified_program
     must_fail "the fortify check, on a program not fortified" \
         hardening_holds readelf "$scratch/unfortified" FORTIFIED=ON
     must_fail "the control-flow check, on an object without it" \
@@ -263,8 +274,9 @@ linked_as_said() {
     [ -n "$said" ] || { echo "$2: configure said nothing of how a is linked" >&2; return 1; }
     cmake -DREADELF="$1" -DPROGRAM="${3:-$2/a}" -DEXPECTED="$said" -P tests/check_executable_kind.cmake
 }
-control_linked_as_said() {  # after control_hardening_holds, whose program is no PIE
-    must_fail "the link kind check, on a program that is not a PIE" linked_as_said "$1" "$2" "$scratch/no-pie"
+# Usage: control_linked_as_said READELF BUILD PROGRAM (of another kind than BUILD's)
+control_linked_as_said() {
+    must_fail "the link kind check, on a program of another kind" linked_as_said "$1" "$2" "$3"
 }
 
 # A Mach-O executable of ARCH (as file names it) that is a PIE.
@@ -329,6 +341,40 @@ control_ran_and_passed() {
         '2/2 Test #2: Other.Test ..............   Passed    0.01 sec' >"$scratch/skipped.log"
     must_fail "the ran-and-passed check, on a test that skipped" ran_and_passed "$scratch/skipped.log" Seam.Fired
     must_fail "the ran-and-passed check, on a test not run" ran_and_passed "$scratch/skipped.log" Seam.Other
+}
+
+# Where .ci/run mounted a small disk for the lane (A_TEST_SMALL_DISK, set
+# empty where it could not), the test that fills it ran and passed.
+# Usage: small_disk_tested CTEST_OUTPUT
+small_disk_tested() {
+    [ -n "${A_TEST_SMALL_DISK+set}" ] ||
+        { echo "A_TEST_SMALL_DISK is not set: the lane's small disk was not set up" >&2; return 1; }
+    [ -z "$A_TEST_SMALL_DISK" ] || ran_and_passed "$1" WriteFailure.SinkFullPartWayThroughABlock
+}
+
+# The process of the wineserver that serves Wine prefix PREFIX, if one
+# does.  Usage: wineserver_of PREFIX
+wineserver_of() {
+    local pid
+    for pid in $(pgrep wineserver); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -xF "WINEPREFIX=$1" >/dev/null; then
+            echo "$pid"
+            return 0
+        fi
+    done
+    return 1
+}
+# The wineserver that .ci/run started for the lanes (A_CI_WINESERVER, its
+# process) still runs: one that had ended would be started again by a
+# test, holding that test's standard streams.  Usage: wineserver_kept
+wineserver_kept() {
+    [ "$(wineserver_of "$WINEPREFIX")" = "${A_CI_WINESERVER:-none}" ] ||
+        { echo "the wineserver of the set-up (${A_CI_WINESERVER:-none}) no longer serves $WINEPREFIX" >&2; return 1; }
+}
+control_wineserver_kept() {
+    # shellcheck disable=SC2034  # read by wineserver_kept
+    local A_CI_WINESERVER=$$
+    must_fail "the wineserver check, on a process that is no wineserver" wineserver_kept
 }
 
 # Every entry of the archive (.tar.gz or .zip) has owner and group 0.
@@ -504,4 +550,36 @@ fails_at_once_unless_locked() {
     rm -f "$scratch/tries"
     if while_locked failing_otherwise; then echo "while_locked passed a failure" >&2; return 1; fi
     [ "$(wc -l <"$scratch/tries")" -eq 1 ] || { echo "while_locked tried again after a failure that is no lock" >&2; return 1; }
+}
+
+# A lane that uses a check also runs its negative control, and a lane that
+# runs a control also uses its check: for each control_NAME here, a lane's
+# commands name both NAME and control_NAME, or neither
+# (control_basic_checks stands for the five basic checks).
+# Usage: controls_beside_checks LANE_FILE...
+controls_beside_checks() {
+    local lane name uses status=0 names
+    names=$(sed -n 's/^control_\([A-Za-z_]*\)() {.*/\1/p' .ci/lib/checks.sh)
+    for lane; do
+        for name in $names; do
+            uses=$name
+            [ "$name" != basic_checks ] || uses="says|says_not|has_line|same_bytes|differ"
+            if grep -v '^[[:space:]]*#' "$lane" | grep -v "control_$name" | grep -wE -- "$uses" >/dev/null; then
+                grep -w -- "control_$name" "$lane" >/dev/null ||
+                    { echo "$lane uses $name without its control, control_$name" >&2; status=1; }
+            elif grep -w -- "control_$name" "$lane" >/dev/null; then
+                echo "$lane runs control_$name, but not the check it controls" >&2
+                status=1
+            fi
+        done
+    done
+    return "$status"
+}
+control_controls_beside_checks() {
+    printf '%s\n' 'source lane.sh' 'stripped_as_dh_strips build/a' >"$scratch/lane-without-control"
+    must_fail "the controls check, on a lane that runs a check without its control" \
+        controls_beside_checks "$scratch/lane-without-control"
+    printf '%s\n' 'source lane.sh' 'control_stripped_as_dh_strips build/a' >"$scratch/lane-without-check"
+    must_fail "the controls check, on a lane that runs a control without its check" \
+        controls_beside_checks "$scratch/lane-without-check"
 }

@@ -7,6 +7,7 @@
 #   CXXFLAGS           -Werror
 #   SOURCE_DATE_EPOCH  the last commit's time, for packages
 #   WINEPREFIX         (needs: wine) a Wine prefix whose services run
+#   A_CI_WINESERVER    (needs: wine) the process of its wineserver
 #   A_TEST_SMALL_DISK  (needs: small-disk) a 100 KiB file system, or empty
 # A lane ends in one line, "RESULT: ...", that says what it checked.
 set -euo pipefail

@@ -77,6 +77,8 @@ setup_wine() {
     cleanups+=(cleanup_wine)
     wineserver -p </dev/null >/dev/null 2>&1
     setarch x86_64 -R wine wineboot </dev/null >/dev/null 2>&1
+    A_CI_WINESERVER=$(wineserver_of "$WINEPREFIX") || { echo "no wineserver serves $WINEPREFIX" >&2; return 1; }
+    export A_CI_WINESERVER
 }
 cleanup_wine() {
     wineserver -k >/dev/null 2>&1 || true
