@@ -201,6 +201,21 @@ control_hardening_holds() {
         -o "$scratch/no-pie" -x c++ - <<<'int main() { return 0; }'
     must_fail "the hardening check ($*), on a program that is not a PIE" hardening_holds "$1" "$scratch/no-pie" "${@:2}"
 }
+# a's object in the cross build of TARGET carries the note of control-flow
+# protection (KIND: x86, IBT and SHSTK; arm, BTI and PAC), which the
+# program has only where the C library's startup files do too.
+# Usage: object_protected TARGET MACHINE KIND
+object_protected() {
+    hardening_holds "$1-linux-gnu-readelf" "build-$1/a" "MACHINE=$2" "CONTROL_FLOW=$3" \
+        "OBJECTS=build-$1/CMakeFiles/a.dir/a.cpp.o"
+}
+# Usage: control_object_protected TARGET MACHINE KIND OPTION (which turns the protection off)
+control_object_protected() {
+    "$1-linux-gnu-g++" -O2 "$4" -c -o "$scratch/unprotected.o" -x c++ - <<<'int f(int x) { return x + 1; }'
+    must_fail "the control-flow check, on a $1 object built with $4" hardening_holds "$1-linux-gnu-readelf" \
+        "build-$1/a" "MACHINE=$2" "CONTROL_FLOW=$3" "OBJECTS=$scratch/unprotected.o"
+}
+
 # Hardened in every way but fortify, which it could use (memcpy of a size
 # known only at run time into a buffer of known size), and an object
 # without control-flow protection: made by gcc for this machine.
@@ -257,6 +272,27 @@ built_for_size() {
 }
 control_built_for_size() {  # a build with the default flags
     must_fail "the -Os check, on the default build" built_for_size "$1"
+}
+
+# a.cpp is compiled in BUILD with each FLAG, a word of the compile flags
+# or definitions in its flags.make: what the build adds, where no check of
+# the program can see it go (a level of fortify, stack clash probes in code
+# with no frame of a page).  Usage: compiled_with BUILD FLAG...
+compiled_with() {
+    local flags flag
+    flags=$(sed -n 's/^CXX_\(FLAGS\|DEFINES\) = //p' "$1/CMakeFiles/a.dir/flags.make" | tr '\n' ' ')
+    [ -n "$flags" ] || { echo "$1: no compile flags for a" >&2; return 1; }
+    for flag in "${@:2}"; do
+        [[ " $flags " == *" $flag "* ]] || { echo "$1: a is compiled without $flag: $flags" >&2; return 1; }
+    done
+}
+control_compiled_with() {  # a build whose fortify level is 2 and that lacks stack clash protection
+    mkdir -p "$scratch/weaker/CMakeFiles/a.dir"
+    printf '%s\n' 'CXX_DEFINES = -D_FORTIFY_SOURCE=2' 'CXX_FLAGS = -O3 -fstack-protector-strong -fcf-protection' \
+        >"$scratch/weaker/CMakeFiles/a.dir/flags.make"
+    must_fail "the compile flag check, on fortify level 2" compiled_with "$scratch/weaker" -D_FORTIFY_SOURCE=3
+    must_fail "the compile flag check, without stack clash protection" \
+        compiled_with "$scratch/weaker" -fstack-clash-protection
 }
 
 # A compile of a.cpp in the build log has -O3.  Usage: optimised_in LOG
@@ -489,6 +525,7 @@ control_defines_no_function() {
 # fails, though its last succeeds. (Called at the top of a script of its
 # own: inside must_fail, as in any condition, bash ignores set -e.)
 control_logged() {
+    : >"$scratch/logged.log"
     must_fail "logged, on a function whose first step fails" bash -c 'set -euo pipefail
         source .ci/lib/checks.sh
         source .ci/lib/build.sh
