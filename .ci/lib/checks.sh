@@ -15,6 +15,34 @@
 # lane's scratch folder that does not exist would make any check fail.
 # Usage: must_fail WHAT COMMAND...
 must_fail() {
+    local what=$1
+    shift
+    inputs_made "$what" "$@"
+    if "$@" >/dev/null 2>&1; then
+        echo "negative control: $what passed what it must reject" >&2
+        return 1
+    fi
+    echo "negative control: $what rejects it"
+}
+# must_fail, where the check must fail for the reason it is there for: its
+# messages say TEXT (a tool that cannot run fails any check).
+# Usage: must_fail_saying WHAT TEXT COMMAND...
+must_fail_saying() {
+    local what=$1 text=$2 said status=0
+    shift 2
+    inputs_made "$what" "$@"
+    said=$("$@" 2>&1) || status=$?
+    said=$(tr -s '[:space:]' ' ' <<<"$said")  # as one line: CMake wraps its messages
+    if [ "$status" -eq 0 ]; then
+        echo "negative control: $what passed what it must reject" >&2
+        return 1
+    elif [[ $said != *"$text"* ]]; then
+        echo "negative control: $what failed, but without saying '$text': $said" >&2
+        return 1
+    fi
+    echo "negative control: $what rejects it"
+}
+inputs_made() {
     local what=$1 argument
     shift
     for argument; do
@@ -23,11 +51,6 @@ must_fail() {
             return 1
         fi
     done
-    if "$@" >/dev/null 2>&1; then
-        echo "negative control: $what passed what it must reject" >&2
-        return 1
-    fi
-    echo "negative control: $what rejects it"
 }
 
 # The checks most others are made of.  Usage: says FILE TEXT;
@@ -212,8 +235,9 @@ object_protected() {
 # Usage: control_object_protected TARGET MACHINE KIND OPTION (which turns the protection off)
 control_object_protected() {
     "$1-linux-gnu-g++" -O2 "$4" -c -o "$scratch/unprotected.o" -x c++ - <<<'int f(int x) { return x + 1; }'
-    must_fail "the control-flow check, on a $1 object built with $4" hardening_holds "$1-linux-gnu-readelf" \
-        "build-$1/a" "MACHINE=$2" "CONTROL_FLOW=$3" "OBJECTS=$scratch/unprotected.o"
+    must_fail_saying "the control-flow check, on a $1 object built with $4" "has no control-flow protection" \
+        hardening_holds "$1-linux-gnu-readelf" "build-$1/a" "MACHINE=$2" "CONTROL_FLOW=$3" \
+        "OBJECTS=$scratch/unprotected.o"
 }
 
 # Hardened in every way but fortify, which it could use (memcpy of a size
