@@ -290,6 +290,25 @@ control_hardened_as_distributions_harden() {  # after unfortified_program
     must_fail "the control-flow note check, on an object built without it" has_cet_note "$scratch/no-cet.o"
 }
 
+# A multi-configuration BUILD holds CONFIG's a and no other
+# configuration's.  Usage: built_only BUILD CONFIG
+built_only() {
+    local other
+    [ -x "$1/$2/a" ] || { echo "$1: no $2 a was built" >&2; return 1; }
+    for other in Debug Release RelWithDebInfo MinSizeRel; do
+        [ "$other" = "$2" ] || [ ! -e "$1/$other/a" ] || { echo "$1: $other was built too" >&2; return 1; }
+    done
+}
+control_built_only() {  # a build of Debug and Release both
+    mkdir -p "$scratch/both/Debug" "$scratch/both/Release"
+    printf '%s\n' '#!/bin/sh' >"$scratch/both/Debug/a"
+    cp "$scratch/both/Debug/a" "$scratch/both/Release/a"
+    chmod +x "$scratch/both/Debug/a" "$scratch/both/Release/a"
+    must_fail "the one-configuration check, on a build of two" built_only "$scratch/both" Release
+    rm "$scratch/both/Release/a"
+    must_fail "the one-configuration check, on a build without the one asked for" built_only "$scratch/both" Release
+}
+
 # The compile of a.cpp in BUILD has -Os.  Usage: built_for_size BUILD
 built_for_size() {
     grep -- ' -Os ' "$1/CMakeFiles/a.dir/flags.make" >/dev/null || { echo "$1: a is not built with -Os" >&2; return 1; }
