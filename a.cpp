@@ -33,7 +33,13 @@ namespace {
 // ---- Platform -------------------------------------------------------------
 //
 // How bytes come in and leave, and how the line ends; nothing else differs
-// between platforms. failure_text() says why the last call failed.
+// between platforms. Each branch defines the same eight names:
+//   line_end               the line end as written
+//   receive(), give_back() bytes in, and the unread ones back to a file
+//   send(), send_errors()  bytes out, to standard output or error
+//   close_output()         whether the output's close lost nothing
+//   expect_long_output()   a hint, before the first full block, that more follow
+//   failure_text()         why the last call failed
 
 enum class Sent { all, reader_gone, failed };
 
@@ -147,6 +153,7 @@ long receive_typed(HANDLE input, char* data, std::size_t capacity) {
     for (;;) {
         DWORD got = 0;
         ::SetLastError(ERROR_SUCCESS);
+        // a_seams cuts the first read short, as a Ctrl+C may (tests/seams.h).
         const BOOL read = ::ReadConsoleA(input, data, static_cast<DWORD>(capacity), &got, nullptr);
         const DWORD error = ::GetLastError();
         if (read && got > 0) return data[0] == '\x1a' ? 0 : static_cast<long>(got);
@@ -168,9 +175,8 @@ long receive_typed(HANDLE input, char* data, std::size_t capacity) {
 
 // An empty or full PIPE_NOWAIT pipe offers nothing to wait on, so the
 // program sleeps instead of spinning: 1 ms, then twice as long each time
-// the pipe is still not ready, up to 16 ms. Under Wine each 1 ms sleep
-// cost about a tenth of a millisecond of processor time (a read or write
-// tried each time), which a reader that pauses for long paid in full.
+// the pipe is still not ready, up to 16 ms: a reader that pauses for long
+// costs few wake-ups, each of which tries a read or a write again.
 class Backoff {
 public:
     void wait() {
@@ -191,7 +197,8 @@ long receive(char* data, std::size_t capacity) {
     Backoff backoff;
     for (;;) {
         DWORD got = 0;
-        // a_seams refuses some of these reads, as an empty PIPE_NOWAIT pipe does.
+        // a_seams refuses some of these reads, as an empty PIPE_NOWAIT pipe
+        // does (tests/seams.h).
         if (::ReadFile(input, data, static_cast<DWORD>(capacity), &got, nullptr)) {
             // A zero-length write to a pipe; the end of a pipe is
             // ERROR_BROKEN_PIPE.
@@ -238,6 +245,7 @@ std::size_t largest_write(HANDLE handle) {
     // the pipe is taken for one that does not wait, which costs only the
     // size of the writes.
     DWORD state = 0;
+    // a_seams refuses this call, as Windows does without read access (tests/seams.h).
     if (::GetNamedPipeHandleState(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) && (state & PIPE_NOWAIT) == 0) {
         return any;
     }
@@ -254,7 +262,7 @@ Sent send_to(HANDLE handle, const char* data, std::size_t size) {
         const std::size_t asked = size < largest ? size : largest;
         DWORD written = 0;
         // a_seams makes some of these to standard output take nothing, as a
-        // full PIPE_NOWAIT pipe does.
+        // full PIPE_NOWAIT pipe does (tests/seams.h).
         if (!::WriteFile(handle, data, static_cast<DWORD>(asked), &written, nullptr)) {
             const DWORD error = ::GetLastError();
             // Windows reports a reader that has gone as ERROR_NO_DATA when
@@ -344,7 +352,8 @@ void send_errors(const char* data, std::size_t size) { send_to(STDERR_FILENO, da
 // A default pipe holds 64 KiB, so its reader wakes for every block the
 // writer sends; with 1 MiB both sides run, and "0 1 100000000" into a
 // reader took 0.34 of the time, 0.45 to 0.56 with the two pinned to a
-// core each, as fast as unformatted blocks into that pipe (Zen 5). 1 MiB
+// core each, as fast as unformatted blocks into that pipe (Zen 5;
+// bench/RESULTS.md, "Every compiler's build"). 1 MiB
 // is the default /proc/sys/fs/pipe-max-size, which any process may ask
 // for; a pipe that is larger already (its reader may have made it so) is
 // left as it is, and a refused request (EPERM past the user's limit,
@@ -432,8 +441,9 @@ int peek() {
 bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }  // \t \n \v \f \r
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-// Why a value could not be read, if it could not.
-enum class Read { ok, missing, not_an_integer, out_of_range };
+// Whether a value was read, and why not if it was not: skipped stands for
+// a value not tried, after an earlier one failed.
+enum class Read { ok, skipped, missing, not_an_integer, out_of_range };
 
 // What stood where a value was expected, quoted for the message: the sign
 // taken and what has already been read after it, up to a blank, never more
@@ -513,14 +523,29 @@ Read read_value(std::int64_t& target) {
     return Read::ok;
 }
 
-[[noreturn]] void fail_to_read(const char* name, Read why) {
-    const char* const reasons[] = {"", " is missing; expected three integers: y k n", " is not an integer",
-                                   " is outside -9223372036854775808..9223372036854775807"};
-    if (why != Read::not_an_integer) fail(name, reasons[static_cast<int>(why)]);
+// A switch, not a table indexed by the value: the compiler names a case
+// left out (-Wswitch), and no reordering can pair a value with another's text.
+const char* reason_for(Read why) {
+    switch (why) {
+        case Read::ok:
+        case Read::skipped:
+            break;
+        case Read::missing:
+            return " is missing; expected three integers: y k n";
+        case Read::not_an_integer:
+            return " is not an integer";
+        case Read::out_of_range:
+            return " is outside -9223372036854775808..9223372036854775807";
+    }
+    return "";
+}
+
+// after: what the quote follows in the input, for a value after the first.
+[[noreturn]] void fail_to_read(const char* name, Read why, const char* after) {
+    if (why != Read::not_an_integer) fail(name, reason_for(why));
     // The beginning stays as it was, for scripts that match it.
     char reason[128];
-    std::snprintf(reason, sizeof reason, "%s: %s%s", reasons[static_cast<int>(why)], found,
-                  name[0] == 'k' ? " follows y" : "");
+    std::snprintf(reason, sizeof reason, "%s: %s%s", reason_for(why), found, after);
     fail(name, reason);
 }
 
@@ -528,12 +553,12 @@ Read read_value(std::int64_t& target) {
 // failed. What was read past the last value goes back to a seekable input.
 void read_input() {
     const Read y_read = read_value(y);
-    const Read k_read = y_read == Read::ok ? read_value(k) : Read::ok;
+    const Read k_read = y_read == Read::ok ? read_value(k) : Read::skipped;
     // An unreadable n stays 0, and the answer is then "-1" for any k ≥ 1.
-    if (y_read == Read::ok && k_read == Read::ok) read_value(n);
+    if (k_read == Read::ok) read_value(n);
     give_back(input_end - input_at);
-    if (y_read != Read::ok) fail_to_read("y", y_read);
-    if (k_read != Read::ok) fail_to_read("k", k_read);
+    if (y_read != Read::ok) fail_to_read("y", y_read, "");
+    if (k_read != Read::ok) fail_to_read("k", k_read, " follows y");
 }
 
 // The values of the output: first, first + step, … (count of them).
@@ -565,33 +590,57 @@ Progression progression() {
 // few low groups that the step reaches change from one value to the next;
 // the digits above them are kept as text and copied whole.
 
-constexpr std::uint32_t group = 10000;
-
-// The writer's speed must not hang on the optimisation level: a packager's
-// -O2 build left these loops rolled and these helpers called, and took 2.3
-// times as long for 20-digit values. So the code asks for both.
+// The writer's hints, each in the form every compiler reads. Its speed must
+// not hang on the optimisation level: a packager's -O2 build left the loops
+// rolled and the helpers called, and took 2.3 times as long for 20-digit
+// values (bench/RESULTS.md, "Earlier results"). So the code asks for both.
 #if defined(__GNUC__) || defined(__clang__)  // GCC, clang and clang-cl
-#define UNROLLED _Pragma("GCC unroll 8")
-#define ALWAYS_INLINE inline __attribute__((always_inline))
+#define A_UNROLLED _Pragma("GCC unroll 8")
+#define A_ALWAYS_INLINE inline __attribute__((always_inline))
 #elif defined(_MSC_VER)
-#define UNROLLED
-#define ALWAYS_INLINE __forceinline
+#define A_UNROLLED
+#define A_ALWAYS_INLINE __forceinline
 #else
-#define UNROLLED
-#define ALWAYS_INLINE inline
+#define A_UNROLLED
+#define A_ALWAYS_INLINE inline
 #endif
 
 // A size-optimised build (-Os) is still a writer of gigabytes. GCC there
 // called split(), kept the value's groups on the stack, and neither
-// rotated nor aligned the run loops: 1.3 to 2.2 times the processor time of
-// the default build (Zen 5). The optimize attribute builds the two writers
-// alone for speed, and the rest of the program for size; clang's -Os
-// inlines and keeps registers by itself, and has no such attribute.
+// rotated nor aligned the run loops: 1.05 to 2.11 times the processor time
+// of the default build (bench/RESULTS.md, "Every compiler's build"). The
+// optimize attribute builds the two writers alone for speed, and the rest
+// of the program for size; clang's -Os inlines and keeps registers by
+// itself, and has no such attribute.
 #if defined(__OPTIMIZE_SIZE__) && defined(__GNUC__) && !defined(__clang__)
-#define FOR_SPEED __attribute__((optimize("O2")))
+#define A_FOR_SPEED __attribute__((optimize("O2")))
 #else
-#define FOR_SPEED
+#define A_FOR_SPEED
 #endif
+
+// Marks a branch that is seldom taken, where the compiler can be told so.
+// A macro, read at the branch itself: clang drops the hint inside a helper
+// function before it inlines the helper, and then weighs the branch evenly.
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_expect)
+#define A_RARELY(condition) __builtin_expect(!!(condition), 0)
+#endif
+#endif
+#ifndef A_RARELY
+#define A_RARELY(condition) (condition)
+#endif
+
+// Keeps a branch a branch where the compiler would turn it into a select:
+// an empty asm statement cannot be executed speculatively. clang, with no
+// weight on the branch, made a carry between low groups a cmp/cmov/sbb on
+// the chain from one value to the next; GCC keeps the branch by itself.
+#if defined(__clang__)
+#define A_KEEP_BRANCH() __asm__("")
+#else
+#define A_KEEP_BRANCH() ((void)0)
+#endif
+
+constexpr std::uint32_t group = 10000;
 
 // Four digits per entry, zero-padded: "0000" "0001" … "9999". An unpadded
 // read ends where its entry ends, so no read goes past the last entry.
@@ -614,31 +663,28 @@ constexpr std::uint32_t group = 10000;
 constexpr char digit_groups[] = A_DIGITS_4;
 static_assert(sizeof digit_groups == 4 * group + 1, "one entry of four digits for each group value");
 
-ALWAYS_INLINE unsigned digit_count(std::uint32_t i) {  // i < 10^4
+A_ALWAYS_INLINE unsigned digit_count(std::uint32_t i) {  // i < 10^4
     return 1 + (i >= 10) + (i >= 100) + (i >= 1000);
 }
 
 // Writes i < 10^4 with leading zeros (four bytes).
-ALWAYS_INLINE char* put_padded(char* out, std::uint32_t i) {
-    std::memcpy(out, digit_groups + 4 * std::size_t{i}, 4);
-    return out + 4;
+A_ALWAYS_INLINE char* put_padded(char* to, std::uint32_t i) {
+    std::memcpy(to, digit_groups + 4 * std::size_t{i}, 4);
+    return to + 4;
 }
 
 // Writes i < 10^4 without leading zeros. Stores four bytes: the ones past
 // the digits are overwritten by what follows.
-ALWAYS_INLINE char* put_unpadded(char* out, std::uint32_t i) {
+A_ALWAYS_INLINE char* put_unpadded(char* to, std::uint32_t i) {
     const unsigned length = digit_count(i);
-    std::memcpy(out, digit_groups + 4 * std::size_t{i} + 4 - length, 4);
-    return out + length;
+    std::memcpy(to, digit_groups + 4 * std::size_t{i} + 4 - length, 4);
+    return to + length;
 }
 
-// A core retires about one store a cycle, and one that crosses a 16-byte
-// boundary costs about two (Zen 1: a 16-byte store 1.1 cycles at offset 0,
-// 2.0 at offsets 1 to 15; an 8-byte store 1.2, a 4-byte one 1.2 to 1.3, one
-// store per cache line in an L1-resident buffer). The writer's cost is the
-// number of its stores, so the last group and the space after it go in
-// one: the user time into a tmpfs file fell from 112 to 100 ms for step 1
-// and from 248 to 239 for 20-digit values (Zen 3, medians of 15). That
+// The writer's cost is the number of its stores, so the last group and the
+// space after it go in one: the processor time into a file fell to 0.97 of
+// the build before for step 1 and to 0.88 for 20-digit values
+// (bench/RESULTS.md, "The writer's stores"). That
 // store is put together in a register, in the target's byte order; where
 // the compiler does not name it, it falls back to two. A_GENERIC_STORES
 // builds that fallback anywhere, so that a test lane holds it too.
@@ -655,21 +701,21 @@ constexpr bool wide_stores = false, little_endian = true;
 #endif
 
 // The four digits of i < 10^4 as a word that holds them in memory order.
-ALWAYS_INLINE std::uint32_t group_word(std::uint32_t i) {
+A_ALWAYS_INLINE std::uint32_t group_word(std::uint32_t i) {
     std::uint32_t word;
     std::memcpy(&word, digit_groups + 4 * std::size_t{i}, 4);
     return word;
 }
 
 // Stores the bytes of `first`, then those of `second`: eight bytes.
-ALWAYS_INLINE void store_pair(char* out, std::uint32_t first, std::uint32_t second) {
+A_ALWAYS_INLINE void store_pair(char* to, std::uint32_t first, std::uint32_t second) {
     if constexpr (wide_stores) {
         const std::uint64_t pair = little_endian ? first | std::uint64_t{second} << 32
                                                  : std::uint64_t{first} << 32 | second;
-        std::memcpy(out, &pair, 8);
+        std::memcpy(to, &pair, 8);
     } else {
-        std::memcpy(out, &first, 4);
-        std::memcpy(out + 4, &second, 4);
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + 4, &second, 4);
     }
 }
 
@@ -677,33 +723,30 @@ constexpr char four_spaces[] = "    ";
 
 // Writes i < 10^4 with leading zeros and the space after it. Stores eight
 // bytes: the three past the space are overwritten by what follows.
-ALWAYS_INLINE char* put_last_padded(char* out, std::uint32_t i) {
+A_ALWAYS_INLINE char* put_last_padded(char* to, std::uint32_t i) {
     std::uint32_t spaces;
     std::memcpy(&spaces, four_spaces, 4);
-    store_pair(out, group_word(i), spaces);
-    return out + 5;
+    store_pair(to, group_word(i), spaces);
+    return to + 5;
 }
 
 // Writes groups[0 … count) with leading zeros, the last one with the space
-// after it. Pairs of groups in one 8-byte store were slower (Zen 3: 1.13
-// times as long for 20-digit values): putting the pair together in a
-// register costs more than the store it saves.
+// after it. Pairs of groups in one 8-byte store were slower on Zen 3:
+// putting the pair together in a register costs more than the store it
+// saves.
 template <int count>
-ALWAYS_INLINE char* put_groups(char* out, const std::uint32_t* groups) {
-    UNROLLED
-    for (int i = 0; i < count - 1; ++i) out = put_padded(out, groups[i]);
-    return put_last_padded(out, groups[count - 1]);
+A_ALWAYS_INLINE char* put_groups(char* to, const std::uint32_t* groups) {
+    A_UNROLLED
+    for (int i = 0; i < count - 1; ++i) to = put_padded(to, groups[i]);
+    return put_last_padded(to, groups[count - 1]);
 }
 
-// 64 KiB, the capacity of a default pipe: each write fills the pipe once
-// and the reader drains it whole. Into `cat > /dev/null` this ran at 0.75 to
-// 0.9 of the time of a writer of 128 KiB blocks, while blocks of 128 and
-// 512 KiB took 1.1 to 1.4 of it (writes split across wake-ups); blocks of
-// 16 and 32 KiB were no faster, and to a file or /dev/null the size hardly
-// matters. Into the 1 MiB pipe that a long output now asks for, 64 KiB
-// blocks stayed the fastest: for step 7 into `cat > /dev/null`, 225 ms
-// against 285 to 307 for blocks of 32, 128 and 256 KiB and 1 MiB (Zen 5,
-// medians of 7).
+// 64 KiB blocks, the fastest size into a pipe: into a default pipe of
+// 64 KiB they ran at 0.75 to 0.9 of the time of 128 KiB blocks, which split
+// across the reader's wake-ups ("Earlier results" in bench/RESULTS.md);
+// into the 1 MiB pipe that a long output asks for, 64 KiB stayed the
+// fastest of 32 KiB to 1 MiB ("Every compiler's build"). To a file or
+// /dev/null the size hardly matters.
 constexpr std::size_t block_size = std::size_t{1} << 16;
 // A value takes at most 20 digits and a space. Its stores may reach past
 // its end: the last group's store three bytes past the space, the 16-byte
@@ -711,12 +754,12 @@ constexpr std::size_t block_size = std::size_t{1} << 16;
 // text.
 constexpr std::size_t longest_value = 21;
 constexpr std::size_t last_store_spare = 3;
-constexpr std::size_t kept_copy = 16;
-static_assert(kept_copy >= 20 - 4, "the digits above one group of a 20-digit value must fit the copy");
-// room() lets a value begin at the end of a block at the latest, so the
-// slack past the block must take all the stores of one value.
+constexpr std::size_t kept_copy_size = 16;
+static_assert(kept_copy_size >= 20 - 4, "the digits above one group of a 20-digit value must fit the copy");
+// values_that_fit() lets a value begin at the end of a block at the
+// latest, so the slack past the block must take all the stores of one value.
 constexpr std::size_t slack = 64;
-static_assert(slack >= longest_value + last_store_spare && slack >= kept_copy,
+static_assert(slack >= longest_value + last_store_spare && slack >= kept_copy_size,
               "a value begun at the end of a block overflows");
 
 alignas(64) char buffer[block_size + slack];
@@ -737,17 +780,21 @@ void flush_full_block() {
     out = buffer + left;
 }
 
-// How many values can be written before the next flush check.
-std::uint64_t room(std::uint64_t remaining) {
+// Sends out the block once it is full.
+void flush_if_full() {
     if (out >= buffer + block_size) flush_full_block();
-    const std::uint64_t fit =
-        static_cast<std::size_t>(buffer + block_size - out) / longest_value + 1;
+}
+
+// How many of the remaining values can be written from out on before the
+// block must be checked again: the last may begin at the block's end.
+std::uint64_t values_that_fit(std::uint64_t remaining) {
+    const std::uint64_t fit = static_cast<std::size_t>(buffer + block_size - out) / longest_value + 1;
     return fit < remaining ? fit : remaining;
 }
 
 // The kept text of a value's leading digits, right-aligned and ending at
-// kept_end; kept_copy bytes from its start stay readable.
-char kept_text[32 + kept_copy];
+// kept_end; kept_copy_size bytes from its start stay readable.
+char kept_text[32 + kept_copy_size];
 char* const kept_end = kept_text + 32;
 char* kept_begin = kept_end;
 
@@ -787,60 +834,38 @@ std::uint64_t count_below(const Progression& p, std::uint64_t done, std::uint64_
 
 // Splits a number into its lowest `groups` groups, the highest first.
 template <int groups>
-ALWAYS_INLINE void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
-    UNROLLED
+A_ALWAYS_INLINE void split(std::uint64_t number, std::uint32_t (&parts)[groups]) {
+    A_UNROLLED
     for (int i = groups - 1; i >= 0; --i) {
         parts[i] = static_cast<std::uint32_t>(number % group);
         number /= group;
     }
 }
 
-// Marks a branch that is seldom taken, where the compiler can be told so.
-// A macro, read at the branch itself: clang drops the hint inside a helper
-// function before it inlines the helper, and then weighs the branch evenly.
-#if defined(__has_builtin)
-#if __has_builtin(__builtin_expect)
-#define RARELY(condition) __builtin_expect(!!(condition), 0)
-#endif
-#endif
-#ifndef RARELY
-#define RARELY(condition) (condition)
-#endif
-
-// Keeps a branch a branch where the compiler would turn it into a select:
-// an empty asm statement cannot be executed speculatively. clang, with no
-// weight on the branch, made a carry between low groups a cmp/cmov/sbb on
-// the chain from one value to the next; GCC keeps the branch by itself.
-#if defined(__clang__)
-#define KEEP_BRANCH() __asm__("")
-#else
-#define KEEP_BRANCH() ((void)0)
-#endif
-
 // Adds the step's groups to the value's and tells whether a carry leaves
 // the highest. The sums come first and the carries after them, lowest
 // first: each sum stays below two groups, so one carry settles a group,
 // and no carry is added on the common path (two instructions fewer a
 // group). Branches, not selects: predicted, they keep the carry tests off
-// the chain from one value to the next (step 100003: 60 against 98 ms for
-// 10^8 values, Zen 5; step 1: 113 against 150 ms, Zen 3). A carry between
-// the low groups can come every tenth value (step 1003), so it is not
-// marked rare: laid out in line it took 65 against 94 ms there, while the
-// carry into the kept text, which the margin below keeps rare, stays out
-// of line.
+// the chain from one value to the next (step 100003: 60 against 98 ms,
+// Zen 5, "The writer's loops, placed" in bench/RESULTS.md; step 1: 113
+// against 150 ms, Zen 3, "Earlier results"). A carry between the low
+// groups can come every tenth value (step 1003), so it is not marked rare:
+// laid out in line it took 65 against 94 ms there, while the carry into
+// the kept text, which the margin below keeps rare, stays out of line.
 template <int groups>
-ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups]) {
-    UNROLLED
+A_ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups]) {
+    A_UNROLLED
     for (int i = 0; i < groups; ++i) value[i] += step[i];
-    UNROLLED
+    A_UNROLLED
     for (int i = groups - 1; i > 0; --i) {
         if (value[i] >= group) {
-            KEEP_BRANCH();
+            A_KEEP_BRANCH();
             value[i] -= group;
             ++value[i - 1];
         }
     }
-    if (RARELY(value[0] >= group)) {
+    if (A_RARELY(value[0] >= group)) {
         value[0] -= group;
         return true;
     }
@@ -850,7 +875,7 @@ ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (
 // Writes count values of p from p[done] on, all of `groups` groups: the
 // highest without leading zeros, the others padded.
 template <int groups>
-FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t count) {
+A_FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t count) {
     std::uint32_t value[groups];
     std::uint32_t step[groups];
     split(p.first + done * p.step, value);
@@ -858,7 +883,8 @@ FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::ui
     // of this length, and the advance after it is never written.
     split(p.step, step);
     while (count > 0) {
-        std::uint64_t run = room(count);
+        flush_if_full();
+        std::uint64_t run = values_that_fit(count);
         count -= run;
         char* cursor = out;
         for (; run > 0; --run) {
@@ -876,21 +902,21 @@ FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::ui
 
 // Writes a value of the kept text and low groups, with the space after it.
 // The kept text is copied in 16 bytes always. A copy of 4 or 8 by its
-// length, narrower, took more processor time here (Zen 3, into a tmpfs
-// file: 132 against 116 ms for step 7, 271 against 248 for 20-digit
-// values; to /dev/null alike), though it saves time on Zen 1.
+// length, narrower, took more processor time (Zen 3: 132 against 116 ms
+// for step 7, bench/RESULTS.md, "The writer's stores"), though a study on
+// Zen 1, not measured here, found it faster there.
 template <int low_groups>
-ALWAYS_INLINE char* put_kept_value(char* out, const char* kept, std::size_t kept_length,
+A_ALWAYS_INLINE char* put_kept_value(char* to, const char* kept, std::size_t kept_length,
                                    const std::uint32_t (&groups)[low_groups]) {
-    std::memcpy(out, kept, kept_copy);
-    return put_groups<low_groups>(out + kept_length, groups);
+    std::memcpy(to, kept, kept_copy_size);
+    return put_groups<low_groups>(to + kept_length, groups);
 }
 
 // Writes count values of p from p[done] on, all of them of more than
 // low_groups groups: the digits above those groups are kept as text, which
 // changes only on a carry out of them.
 template <int low_groups>
-FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_t count) {
+A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_t count) {
     const std::uint64_t first = p.first + done * p.step;
     std::uint32_t value[low_groups];
     std::uint32_t step[low_groups];
@@ -900,24 +926,26 @@ FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, st
     for (int i = 0; i < low_groups; ++i) leading /= group;
     format_kept(leading);
     // A local copy of kept_begin: the digits' stores may alias the global,
-    // so -O2, which has no partial redundancy elimination, reloaded it for
-    // every value (1.15 times the time of -O3 for step 1).
+    // and GCC's -O2, without -O3's -ftree-partial-pre, reloaded it for every
+    // value ("Earlier results" in bench/RESULTS.md).
     const char* kept = kept_begin;
     auto kept_length = static_cast<std::size_t>(kept_end - kept);
     if (count == 0) return;
-    room(count);  // sends out a full block first
+    flush_if_full();
     out = put_kept_value(out, kept, kept_length, value);
     --count;
     // Each pass advances, then writes. On Zen 5 the time of these loops
     // hangs on where they start in a 64-byte line, not on their stores
-    // (bench/placement.sh): written first and advanced after, the same
-    // instructions took 121 ms for step 100003 from a line's first 8 bytes
-    // and 71 from 16 bytes in or more; the last group's 8-byte store had
+    // (bench/placement.sh; "The writer's loops, placed" in bench/RESULTS.md):
+    // written first and advanced after, the same instructions took 121 ms
+    // for step 100003 from a line's first 8 bytes and 71 from 16 bytes in
+    // or more; the last group's 8-byte store had
     // only moved the loops. The build starts each loop a line (see
     // CMakeLists.txt), and at a line's start this order was the fastest
     // for every step timed.
     while (count > 0) {
-        std::uint64_t run = room(count);
+        flush_if_full();
+        std::uint64_t run = values_that_fit(count);
         count -= run;
         char* cursor = out;
         for (; run > 0; --run) {
@@ -934,31 +962,40 @@ FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, st
 
 // The kept text pays only while carries into it are rare: each change
 // stalls the next copy of it until the store has landed. So the low groups
-// hold ten times the step. With one low group and step 9999 a value took
-// about 10 ns against 2 ns with two; margins of 1, 10, 100 and 1000 timed
-// alike but for such steps, where 1 lost fourfold.
+// hold ten times the step: with no margin, a step just below a power of
+// 10^4 (9999) carries into the kept text at nearly every value.
 constexpr std::uint64_t kept_text_margin = 10;
+
+// A value below 2^64 has at most five groups of four digits.
+constexpr int most_groups = 5;
 
 using Writer = void (*)(const Progression&, std::uint64_t, std::uint64_t);
 
 void write_values(const Progression& p) {
+    // group_powers[g] is 10^(4g), the least value of g + 1 groups.
     constexpr std::uint64_t group_powers[] = {1, 10000, 100000000, 1000000000000, 10000000000000000};
-    constexpr Writer in_groups[] = {nullptr, write_in_groups<1>, write_in_groups<2>, write_in_groups<3>,
-                                    write_in_groups<4>, write_in_groups<5>};
-    constexpr Writer with_kept_text[] = {nullptr, write_with_kept_text<1>, write_with_kept_text<2>,
-                                         write_with_kept_text<3>, write_with_kept_text<4>};
+    static_assert(sizeof group_powers / sizeof group_powers[0] == most_groups, "a power for each number of groups");
+    // in_groups[g - 1] writes values of g groups; with_kept_text[g - 1],
+    // values of more than g, g of them low groups.
+    constexpr Writer in_groups[] = {write_in_groups<1>, write_in_groups<2>, write_in_groups<3>, write_in_groups<4>,
+                                    write_in_groups<5>};
+    constexpr Writer with_kept_text[] = {write_with_kept_text<1>, write_with_kept_text<2>, write_with_kept_text<3>,
+                                         write_with_kept_text<4>};
+    static_assert(sizeof in_groups / sizeof in_groups[0] == most_groups, "a writer for each number of groups");
+    static_assert(sizeof with_kept_text / sizeof with_kept_text[0] == most_groups - 1,
+                  "a writer for each number of low groups below the most");
     int low_groups = 1;
-    while (low_groups < 5 && p.step >= group_powers[low_groups] / kept_text_margin) ++low_groups;
+    while (low_groups < most_groups && p.step >= group_powers[low_groups] / kept_text_margin) ++low_groups;
 
     // Values with fewer digits than the kept text needs come first, each
     // length of them in its own number of groups.
     std::uint64_t done = 0;
-    for (int groups = 1; groups <= low_groups && groups < 5; ++groups) {
+    for (int groups = 1; groups <= low_groups && groups < most_groups; ++groups) {
         const std::uint64_t count = count_below(p, done, group_powers[groups]);
-        in_groups[groups](p, done, count);
+        in_groups[groups - 1](p, done, count);
         done += count;
     }
-    const Writer rest = low_groups == 5 ? in_groups[5] : with_kept_text[low_groups];
+    const Writer rest = low_groups == most_groups ? in_groups[most_groups - 1] : with_kept_text[low_groups - 1];
     rest(p, done, p.count - done);
 }
 

@@ -98,7 +98,7 @@ const Stress stresses[] = {
     {"step 1000003 over several blocks", values_from(1, 1000003, 100000)},
     {"step 10^8 + 1 over several blocks", values_from(999999999, 100000001, 100000)},
     {"step 10^11 + 7 over several blocks", values_from(1, 100000000007, 100000)},
-    // 20-digit values across some sixty block ends: a value that begins at
+    // 20-digit values across 29 block ends (1.9 MB): a value that begins at
     // the very end of a block stores its whole length into the slack.
     {"the longest values across many block ends", {lowest, 100000000000000, highest}},
 };
