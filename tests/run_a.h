@@ -96,7 +96,7 @@ struct RunOptions {
     // the blocked call with EINTR.
     enum class Interrupt { none, reading, writing } interrupt = Interrupt::none;
     // Generous: only a hang should reach it, even on a machine oversubscribed
-    // many times over (Wine's start-up alone then took minutes).
+    // many times over, where Wine's start-up alone is slow.
     int timeout_seconds = 600;
     // With input_from_terminal, nonzero: once the program has read every
     // key typed, it has this long to write anything before the run ends

@@ -488,13 +488,18 @@ same_packages() {
         same_bytes "$package" "$2/${package#"$1"/}"
     done
 }
-# The controls of the three above: CPack's own archives, made by nobody in
-# Kiritimati (the packages in DIR/build-linux and DIR/build-windows),
-# against the set in REFERENCE.  Usage: control_package_set DIR REFERENCE
-control_package_set() {
+# The controls of the three above, each on CPack's own archives made by
+# nobody in Kiritimati (the packages in DIR/build-linux and
+# DIR/build-windows), the last against the set in REFERENCE.
+# Usage: control_owned_by_root DIR; control_zip_times_in_utc DIR; control_same_packages DIR REFERENCE
+control_owned_by_root() {
     must_fail "the owner check, on CPack's .tar.gz built by nobody" owned_by_root "$1"/build-linux/a-*.tar.gz
     must_fail "the owner check, on CPack's .zip built by nobody" owned_by_root "$1"/build-windows/a-*.zip
+}
+control_zip_times_in_utc() {
     must_fail "the UTC check, on CPack's .zip built in Kiritimati" zip_times_in_utc "$1"/build-windows/a-*.zip
+}
+control_same_packages() {
     must_fail "the package comparison, on CPack's archives built by nobody" same_packages "$2" "$1"
 }
 
