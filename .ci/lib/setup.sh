@@ -6,7 +6,7 @@
 packages=(cmake g++ make ninja-build libgtest-dev clang libc++-dev libc++abi-dev groff-base mandoc file
     g++-i686-linux-gnu g++-s390x-linux-gnu g++-aarch64-linux-gnu qemu-user-static
     g++-mingw-w64-x86-64 wine wine64 libwine-dev clang-tools lld llvm lintian blhc devscripts strace
-    libarchive-tools unzip shellcheck)
+    libarchive-tools unzip shellcheck python3-minimal)
 
 # apt waits this long for a lock that another install holds, rather than
 # failing at once: dpkg's lock by apt's own option, the package lists'
