@@ -46,11 +46,14 @@ BOOL seam_ReadConsoleA(HANDLE input, LPVOID data, DWORD size, LPDWORD got, Contr
 // what was asked, refused three times more, then as asked. Each sleep
 // asked for meanwhile is written to standard error as "a_seams: Sleep(N)",
 // so that a test sees every wait and its length, not the time it took.
-enum class SeamTurn { refused, part, as_asked };
-inline SeamTurn seam_turn(int& calls) {
+
+// Whether this call, the next of calls, is refused; a call that goes
+// through for a part has its size cut to two bytes.
+inline bool seam_refuses(int& calls, DWORD& size) {
     ++calls;
-    if (calls <= 6 || (calls >= 8 && calls <= 10)) return SeamTurn::refused;
-    return calls == 7 ? SeamTurn::part : SeamTurn::as_asked;
+    if (calls <= 6 || (calls >= 8 && calls <= 10)) return true;
+    if (calls == 7 && size > 2) size = 2;
+    return false;
 }
 inline bool seam_counts_sleeps() {
     return seam_asked("A_SEAM_INPUT_NOT_READY") || seam_asked("A_SEAM_OUTPUT_NOT_READY");
@@ -58,18 +61,10 @@ inline bool seam_counts_sleeps() {
 
 inline BOOL seam_ReadFile(HANDLE file, LPVOID data, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
     static int calls = 0;
-    if (file == ::GetStdHandle(STD_INPUT_HANDLE) && seam_asked("A_SEAM_INPUT_NOT_READY")) {
-        switch (seam_turn(calls)) {
-        case SeamTurn::refused:
-            *got = 0;
-            ::SetLastError(ERROR_NO_DATA);
-            return FALSE;
-        case SeamTurn::part:
-            if (size > 2) size = 2;
-            break;
-        case SeamTurn::as_asked:
-            break;
-        }
+    if (file == ::GetStdHandle(STD_INPUT_HANDLE) && seam_asked("A_SEAM_INPUT_NOT_READY") && seam_refuses(calls, size)) {
+        *got = 0;
+        ::SetLastError(ERROR_NO_DATA);
+        return FALSE;
     }
     return ::ReadFile(file, data, size, got, overlapped);
 }
@@ -77,17 +72,10 @@ inline BOOL seam_ReadFile(HANDLE file, LPVOID data, DWORD size, LPDWORD got, LPO
 
 inline BOOL seam_WriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
     static int calls = 0;
-    if (file == ::GetStdHandle(STD_OUTPUT_HANDLE) && seam_asked("A_SEAM_OUTPUT_NOT_READY")) {
-        switch (seam_turn(calls)) {
-        case SeamTurn::refused:
-            *written = 0;
-            return TRUE;
-        case SeamTurn::part:
-            if (size > 2) size = 2;
-            break;
-        case SeamTurn::as_asked:
-            break;
-        }
+    if (file == ::GetStdHandle(STD_OUTPUT_HANDLE) && seam_asked("A_SEAM_OUTPUT_NOT_READY") &&
+        seam_refuses(calls, size)) {
+        *written = 0;
+        return TRUE;
     }
     return ::WriteFile(file, data, size, written, overlapped);
 }
