@@ -25,6 +25,8 @@ base_commit=${1:-HEAD~1}
 runs=${2:-9}
 shift $(($# < 2 ? $# : 2))
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/lib.sh
+source "$root/bench/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -62,25 +64,14 @@ fi
 builds=(base current "${others[@]}")
 program() { echo "$work/build-$1/a"; }
 
-cpu() {
-    awk -F': ' '/^model name/ && !m { m = $2 } /^cpu family/ && !f { f = $2 } /^model\t/ && !d { d = $2 }
-                END { printf "%s (family %s, model %s)\n", m, f, d }' /proc/cpuinfo
-}
-echo "CPU: $(cpu 2>/dev/null || uname -m)"
+echo "CPU: $(cpu)"
 echo "this tree ($(git -C "$root" describe --always --dirty)) against $base_commit ($(git -C "$root" rev-parse --short "$base_commit")); medians of $runs runs in ms"
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else printf "n/a" }'; }
 
 c++ -O2 -o "$work/timed" "$root/bench/timed.cpp"
 c++ -O2 -o "$work/block_writer" "$root/bench/block_writer.cpp"
 # As in run.sh: runs to /dev/null and to the file pinned to one core (the
 # pipe's reader needs one of its own) where taskset is at
 # hand; the file on a tmpfs, so that the disk sets no pace.
-pin=()
-if command -v taskset >/dev/null; then
-    pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')")
-fi
 tmpfs=/dev/shm
 [ -d "$tmpfs" ] && [ -w "$tmpfs" ] || tmpfs=$work
 file="$tmpfs/a-compare-$$"
@@ -126,8 +117,8 @@ for input in "${workloads[@]}"; do
             done
         done
         for build in "${builds[@]}" ${wall[blocks]:+blocks default_blocks}; do
-            wall[$build]=$(printf '%s\n' ${wall[$build]} | median)
-            cpu[$build]=$(printf '%s\n' ${cpu[$build]} | median)
+            wall[$build]=$(median <<<"${wall[$build]}")
+            cpu[$build]=$(median <<<"${cpu[$build]}")
         done
         printf '  %-4s this %5s (%6s), %s %5s (%6s), ratio %s (%s)\n' "$sink" \
             "${wall[current]}" "${cpu[current]}" "$base_commit" "${wall[base]}" "${cpu[base]}" \

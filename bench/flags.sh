@@ -12,6 +12,8 @@ set -euo pipefail
 rounds=${1:-11}
 pick=${2:-$(((rounds + 1) / 2))}
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/lib.sh
+source "$root/bench/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fortify_off=(-DA_HAS_GLIBC=OFF)
@@ -31,15 +33,7 @@ for build in "${builds[@]}"; do
     cmake --build "$work/$build" >/dev/null
 done
 c++ -O2 -o "$work/timed" "$root/bench/timed.cpp"
-pin=()
-if command -v taskset >/dev/null; then
-    pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')")
-fi
-cpu() {
-    awk -F': ' '/^model name/ && !m { m = $2 } /^cpu family/ && !f { f = $2 } /^model\t/ && !d { d = $2 }
-                END { printf "%s (family %s, model %s)\n", m, f, d }' /proc/cpuinfo
-}
-echo "CPU: $(cpu 2>/dev/null || uname -m)"
+echo "CPU: $(cpu)"
 echo "processor ms, the fastest but $((pick - 1)) of $rounds rounds; ratios over the build with none"
 for input in "0 1 100000000" "0 7 700000000" "0 1003 100300000000" "0 100003 10000300000000" \
     "0 1000003 100000300000000" "0 10000019 1000001900000000" \

@@ -17,6 +17,8 @@ workloads=("0 1 100000000" "0 1003 100300000000" "0 100003 10000300000000" "0 10
            "-9223372036854775808 100000000007 9223372036854775807")
 [ $# -gt 0 ] && workloads=("$@")
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/lib.sh
+source "$root/bench/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cxx=${CXX:-c++}
@@ -43,11 +45,8 @@ starts() {
         /^[0-9a-f]+ </ { name = ""; if ($0 ~ /write_with_kept_text<[0-9]>/) { name = $0; sub(/.*write_with_kept_text</, "", name); sub(/>.*/, "", name) } next }
         name != "" && !(name in done) && $2 == "jne" && length($3) == length($1) - 1 && $3 < $1 { done[name] = 1; printf " %s:%d", name, low_bits($3) }'
 }
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')")
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "CPU: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || uname -m), $("$cxx" --version | head -n 1)"
+echo "CPU: $(cpu), $("$cxx" --version | head -n 1)"
 echo "loop starts (writer:offset) per build:"
 for offset in "${offsets[@]}"; do echo "  $offset:$(starts "$work/a-$offset")"; done
 echo "processor ms, medians of $runs, at offsets ${offsets[*]}"
@@ -60,7 +59,7 @@ for input in "${workloads[@]}"; do
         done
     done
     line="'$input':"
-    for offset in "${offsets[@]}"; do line+=" $(printf '%s\n' ${user[$offset]} | median)"; done
+    for offset in "${offsets[@]}"; do line+=" $(median <<<"${user[$offset]}")"; done
     echo "$line"
     unset user
 done

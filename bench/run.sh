@@ -15,6 +15,8 @@ set -euo pipefail
 runs=${1:-7}
 startup_runs=${2:-300}
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/lib.sh
+source "$root/bench/lib.sh"
 build="$root/build-bench"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -44,19 +46,9 @@ milliseconds() {
     echo $(((end - start) / 1000000))
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-
-# Runs to /dev/null are one process each: pinned to one core where taskset
-# is at hand, since migrations on this shared machine moved the same
-# executable's time by 10 to 20% from one run to the next.
-pin=()
-if command -v taskset >/dev/null; then
-    # The last core this script may use: "…: 0-3,8" gives 8.
-    pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')")
-fi
+# Runs to /dev/null are one process each, pinned (lib.sh's `pin`).
 a_to_null() { "${pin[@]}" "$a" <<<"$1" >/dev/null; }
-seq_to_null() { "${pin[@]}" seq -s ' ' $1 >/dev/null; }
+seq_to_null() { read -ra words <<<"$1"; "${pin[@]}" seq -s ' ' "${words[@]}" >/dev/null; }
 a_to_pipe() { "$a" <<<"$1" | cat >/dev/null; }
 blocks_to_pipe() { "$block_writer" "$1" | cat >/dev/null; }
 small_blocks_to_pipe() { "$block_writer" "$1" 65536 | cat >/dev/null; }
@@ -73,11 +65,7 @@ link_kind() {
     else echo static
     fi
 }
-cpu() {
-    awk -F': ' '/^model name/ && !m { m = $2 } /^cpu family/ && !f { f = $2 } /^model\t/ && !d { d = $2 }
-                END { printf "%s (family %s, model %s)\n", m, f, d }' /proc/cpuinfo
-}
-echo "CPU: $(cpu 2>/dev/null || uname -m)"
+echo "CPU: $(cpu)"
 echo "executable: $(wc -c <"$a") bytes, $(link_kind "$a")"
 small_input=$(mktemp)
 trap 'rm -f "$small_input"' EXIT
@@ -102,7 +90,7 @@ for workload in "${workloads[@]}"; do
     input=${workload%%|*}
     seq_arguments=${workload#*|}
     # seq ends its line without the space that a writes after each value.
-    if ! cmp -s <("$a" <<<"$input") <(seq -s ' ' $seq_arguments | sed 's/$/ /'); then
+    if ! cmp -s <("$a" <<<"$input") <(read -ra words <<<"$seq_arguments"; seq -s ' ' "${words[@]}" | sed 's/$/ /'); then
         echo "'$input': output differs from seq's" >&2
         exit 1
     fi
@@ -139,8 +127,8 @@ for workload in "${workloads[@]}"; do
     echo "             64 KiB blocks $small_blocks_pipe_median, ratio $(ratio "$a_pipe_median" "$small_blocks_pipe_median")"
     echo "             64 KiB blocks into a 1 MiB pipe $wide_pipe_median, ratio $(ratio "$a_pipe_median" "$wide_pipe_median")"
     for packager in "${packager_builds[@]}"; do
-        null_median=$(printf '%s\n' ${packager_null[$packager]} | median)
-        pipe_median=$(printf '%s\n' ${packager_pipe[$packager]} | median)
+        null_median=$(median <<<"${packager_null[$packager]}")
+        pipe_median=$(median <<<"${packager_pipe[$packager]}")
         printf '  %-5s build: /dev/null %s, ratio %s; pipe %s, ratio %s (over the default build)\n' "$packager" \
             "$null_median" "$(ratio "$null_median" "$a_null_median")" "$pipe_median" "$(ratio "$pipe_median" "$a_pipe_median")"
     done

@@ -14,6 +14,8 @@ set -euo pipefail
 runs=${1:-7}
 shift $(($# < 1 ? $# : 1))
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/lib.sh
+source "$root/bench/lib.sh"
 work=$(mktemp -d)
 export WINEPREFIX=$work/wine WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
@@ -29,17 +31,7 @@ c++ -O2 -o "$work/timed" "$root/bench/timed.cpp"
 wineserver -p </dev/null >/dev/null 2>&1
 setarch x86_64 -R wine wineboot </dev/null >/dev/null 2>&1
 
-pin=()
-if command -v taskset >/dev/null; then
-    pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')")
-fi
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else printf "n/a" }'; }
-cpu() {
-    awk -F': ' '/^model name/ && !m { m = $2 } /^cpu family/ && !f { f = $2 } /^model\t/ && !d { d = $2 }
-                END { printf "%s (family %s, model %s)\n", m, f, d }' /proc/cpuinfo
-}
-echo "CPU: $(cpu 2>/dev/null || uname -m)"
+echo "CPU: $(cpu)"
 echo "$(wine --version); medians of $runs runs in ms of processor time, to /dev/null"
 
 workloads=("0 1 1000000000" "0 7 7000000000" "0 1003 1003000000000" "0 100003 100003000000000"

@@ -511,6 +511,36 @@ control_shellcheck_clean() {
     must_fail "shellcheck, on a script with a warning" shellcheck_clean "$scratch/warned.sh"
 }
 
+# The bench scripts take their timing helpers from bench/lib.sh, none of
+# its own (copies drift: one divided by zero), and its ratio and median
+# survive what a run too short to time gives them.
+# Usage: bench_helpers_shared LIB SCRIPT...
+bench_helpers_shared() {
+    local lib=$1 said script scripts=()
+    shift
+    for script in "$@"; do [ "$script" -ef "$lib" ] || scripts+=("$script"); done
+    if grep -nE '^[[:space:]]*(cpu|median|ratio)\(\)|^[[:space:]]*pin=\(' "${scripts[@]}"; then
+        echo "a bench script above defines a helper of $lib" >&2
+        return 1
+    fi
+    # shellcheck source=bench/lib.sh
+    said=$(source "$lib" && ratio 5 0 && echo && ratio 3 "" && echo && echo "3 1 2" | median && : | median) || return 1
+    if [ "$said" != $'n/a\nn/a\n2\nn/a' ]; then
+        echo "$lib: ratio 5 0, ratio 3 '', the median of 3 1 2 and of nothing gave: $said" >&2
+        return 1
+    fi
+}
+control_bench_helpers_shared() {
+    cp bench/lib.sh "$scratch/lib.sh"
+    printf '%s\n' '#!/usr/bin/env bash' "ratio() { awk -v a=\"\$1\" -v b=\"\$2\" 'BEGIN { printf \"%.3f\", a / b }'; }" \
+        >"$scratch/own-ratio.sh"
+    must_fail_saying "the bench helper check, on a script with its own ratio" "defines a helper" \
+        bench_helpers_shared "$scratch/lib.sh" "$scratch/own-ratio.sh"
+    sed 's|if (b + 0 > 0) printf "%.3f", a / b; else printf "n/a"|printf "%.3f", a / b|' bench/lib.sh >"$scratch/dividing-lib.sh"
+    must_fail_saying "the bench helper check, on a ratio that divides by zero" "gave" \
+        bench_helpers_shared "$scratch/dividing-lib.sh" bench/run.sh
+}
+
 # No pipeline of the files given ends in grep -q (see the top of this file).
 # Usage: no_quiet_grep_in_pipelines FILE...
 no_quiet_grep_in_pipelines() {
