@@ -8,11 +8,16 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "case_name.h"
 #include "run_a.h"
 
 namespace {
+
+using From = RunOptions::Input::From;
+using To = RunOptions::Output::To;
+using PipeSizes = RunOptions::Faults::PipeSizes;
 
 std::string write_file(const std::string& content) {
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -29,11 +34,11 @@ std::string write_file(const std::string& content) {
 // without spending the processor.
 void expect_late_input_waited_for(bool nonblocking) {
     RunOptions options;
-    options.input_nonblocking = nonblocking;
-    options.input_held_open = true;
+    options.input.from = nonblocking ? From::nonblocking_pipe : From::pipe;
+    options.input.held_open = true;
     const Outcome prompt = run_a("7 4 20\n", options);
-    options.input_pause_ms = 1500;
-    options.input_split = 5;
+    options.input.pause_ms = 1500;
+    options.input.split = 5;
     const Outcome outcome = run_a("7 4 20\n", options);
     for (const Outcome* run : {&prompt, &outcome}) {
         ASSERT_FALSE(run->timed_out) << "no answer before the input was closed";
@@ -53,8 +58,8 @@ TEST(LateInput, InPiecesIsWaitedFor) { expect_late_input_waited_for(false); }
 // would never end.
 TEST(LateInput, AnUnreadableValueIsReportedWithoutWaiting) {
     RunOptions options;
-    options.input_held_open = true;
-    options.timeout_seconds = 60;
+    options.input.held_open = true;
+    options.limits.timeout_seconds = 60;
     const Outcome outcome = run_a("7 x", options);
     ASSERT_FALSE(outcome.timed_out) << "the message waited for more input";
     EXPECT_EQ(outcome.errors, target_text("a: k is not an integer: \"x\" follows y\n"));
@@ -89,8 +94,8 @@ TEST(ConsoleInput, EndsAtCtrlZ) {
     };
     for (const Typed& typed : rows) {
         RunOptions options;  // the default time-out: Wine starts slowly on a busy machine
-        options.input_from_terminal = true;
-        options.answer_seconds = answer_seconds;
+        options.input.from = From::terminal;
+        options.limits.answer_seconds = answer_seconds;
         const Outcome outcome = run_a(typed.keys, options);
         ASSERT_FALSE(outcome.unanswered) << typed.keys << ": read, and no answer in " << answer_seconds << " s";
         ASSERT_FALSE(outcome.timed_out) << typed.keys;
@@ -107,9 +112,9 @@ TEST(ConsoleInput, EndsAtCtrlZ) {
 TEST(ConsoleInput, AReadCutShortWithNothingReadIsReadAgain) {
     if (!console_supported() || !seams_supported()) GTEST_SKIP() << "no console to type into, or no a_seams, here";
     RunOptions options;
-    options.input_from_terminal = true;
-    options.answer_seconds = answer_seconds;
-    options.seam = "A_SEAM_CONSOLE_READ_ABORTED";
+    options.input.from = From::terminal;
+    options.limits.answer_seconds = answer_seconds;
+    options.faults.seam = "A_SEAM_CONSOLE_READ_ABORTED";
     const Outcome outcome = run_a("7 4 20\x1a\r", options);
     ASSERT_FALSE(outcome.unanswered) << "read, and no answer in " << answer_seconds << " s";
     ASSERT_FALSE(outcome.timed_out);
@@ -133,9 +138,9 @@ TEST(TerminalInput, IsAnsweredAndEndsAtCtrlD) {
     };
     for (const Typed& typed : rows) {
         RunOptions options;
-        options.input_from_terminal = true;
-        options.timeout_seconds = 120;  // waits for input that will not come
-        options.answer_seconds = answer_seconds;
+        options.input.from = From::terminal;
+        options.limits.timeout_seconds = 120;  // waits for input that will not come
+        options.limits.answer_seconds = answer_seconds;
         const Outcome outcome = run_a(typed.keys, options);
         ASSERT_FALSE(outcome.unanswered) << typed.keys << ": read, and no answer in " << answer_seconds << " s";
         ASSERT_FALSE(outcome.timed_out) << typed.keys;
@@ -151,7 +156,7 @@ TEST(TerminalInput, IsAnsweredAndEndsAtCtrlD) {
 TEST(InterruptedRead, IsRetried) {
     if (!interrupt_supported()) GTEST_SKIP() << "only Linux fails a blocked socket read on a stop";
     RunOptions options;
-    options.interrupt = RunOptions::Interrupt::reading;
+    options.input.from = From::stopped_socket;
     const Outcome outcome = run_a("7 4 20\n", options);
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.errors, "");
@@ -166,34 +171,39 @@ TEST(ReadFailure, IsReported) {
     struct Fault {
         const char* what;
         RunOptions options;
-        int error;                   // as the target's C library has it
-        unsigned long windows_code;  // what ReadFile fails with there
+        int error;  // as the target's C library has it
+        // What ReadFile fails with there: the words Microsoft's list of
+        // system error codes gives it, then Wine's, unless a.exe gives
+        // POSIX's words (error_text).
+        std::vector<std::string> windows_words;
     };
     const std::string temporary = testing::TempDir();
     RunOptions directory;
-    directory.input_path = temporary.c_str();
+    directory.input.from = From::file;
+    directory.input.path = temporary.c_str();
     RunOptions closed;
-    closed.input_closed = true;
-    // Windows: ERROR_INVALID_FUNCTION, which has no POSIX name, in the
-    // system's words; ERROR_INVALID_HANDLE as POSIX says it.
-    for (const Fault& fault : {Fault{"a directory", directory, EISDIR, 1},
-                               Fault{"a closed input", closed, EBADF, 6}}) {
+    closed.input.from = From::closed;
+    // ERROR_INVALID_FUNCTION, which has no POSIX name; ERROR_INVALID_HANDLE.
+    for (const Fault& fault : {Fault{"a directory", directory, EISDIR, {"Incorrect function.", "Invalid function."}},
+                               Fault{"a closed input", closed, EBADF, {}}}) {
         const Outcome outcome = run_a("", fault.options);
         ASSERT_FALSE(outcome.timed_out) << fault.what;
         EXPECT_EQ(outcome.output, "") << fault.what;
         EXPECT_EQ(outcome.exit_status, 1) << fault.what;
-        std::string reason;
+        const std::string prefix = "a: read error: ";
+        std::vector<std::string> reasons;
         if (!target_is_windows()) {
-            reason = error_text(fault.error);
+            reasons = {error_text(fault.error)};
         } else if (harness_is_windows()) {
-            reason = fault.windows_code == 6 ? error_text(EBADF) : windows_error_text(fault.windows_code);
+            reasons = fault.windows_words.empty() ? std::vector<std::string>{error_text(fault.error)} : fault.windows_words;
         }
-        if (!reason.empty()) {
-            EXPECT_EQ(outcome.errors, target_text("a: read error: " + reason + "\n")) << fault.what;
+        if (!reasons.empty()) {
+            bool known = false;
+            for (const std::string& reason : reasons) known = known || outcome.errors == target_text(prefix + reason + "\n");
+            EXPECT_TRUE(known) << fault.what << ": " << outcome.errors;
         } else {
             // Started from here, Wine stands in for the handles with its
             // own, whose errors only Wine's own texts name.
-            const std::string prefix = "a: read error: ";
             EXPECT_EQ(outcome.errors.rfind(prefix, 0), 0u) << fault.what << ": " << outcome.errors;
             EXPECT_GT(outcome.errors.size(), prefix.size() + 4) << fault.what;
             EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << fault.what;
@@ -209,11 +219,12 @@ TEST(ReadFailure, ReasonIsTheSameInEveryLanguage) {
     if (!locale_supported()) GTEST_SKIP() << "Wine takes a language from the Unix environment, which a Windows parent cannot set";
     const std::string temporary = testing::TempDir();
     RunOptions options;
-    options.input_path = temporary.c_str();
+    options.input.from = From::file;
+    options.input.path = temporary.c_str();
     const Outcome reference = run_a("", options);
     ASSERT_EQ(reference.exit_status, 1);
     for (const char* locale : {"de_DE.UTF-8", "ru_RU.UTF-8"}) {
-        options.locale = locale;
+        options.environment.locale = locale;
         const Outcome outcome = run_a("", options);
         ASSERT_FALSE(outcome.timed_out) << locale;
         EXPECT_EQ(outcome.exit_status, 1) << locale;
@@ -232,10 +243,10 @@ TEST(ReadFailure, ReasonIsTheSameInEveryLanguage) {
 TEST(MessageInput, IsReadWhole) {
     if (!named_pipes_supported()) GTEST_SKIP() << "no message-mode pipes here";
     RunOptions long_message;
-    long_message.input_as_messages = true;
+    long_message.input.from = From::message_pipe;
     RunOptions empty_message = long_message;
-    empty_message.input_split = 5;
-    empty_message.input_empty_write = true;
+    empty_message.input.split = 5;
+    empty_message.input.empty_write = true;
     const std::pair<std::string, RunOptions*> runs[] = {{"7 4 " + std::string(5000, ' ') + "20\n", &long_message},
                                                         {"7 4 20\n", &empty_message}};
     for (const auto& run : runs) {
@@ -254,7 +265,7 @@ TEST(MessageInput, IsReadWhole) {
 TEST(LateInput, FromAServerThatDisconnectsEndsThere) {
     if (!named_pipes_supported()) GTEST_SKIP() << "no named pipes here";
     RunOptions options;
-    options.input_disconnected = true;
+    options.input.from = From::server_pipe;
     const Outcome outcome = run_a("7 4 20", options);
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.errors, "");
@@ -296,7 +307,8 @@ TEST_P(SeekableInput, LeavesTheRestForTheNextReader) {
     const Rest& rest = GetParam();
     const std::string path = write_file(rest.content);
     RunOptions options;
-    options.input_path = path.c_str();
+    options.input.from = From::file;
+    options.input.path = path.c_str();
     const Outcome outcome = run_a("", options);
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, rest.exit_status) << outcome.errors;

@@ -17,6 +17,10 @@
 
 namespace {
 
+using From = RunOptions::Input::From;
+using To = RunOptions::Output::To;
+using PipeSizes = RunOptions::Faults::PipeSizes;
+
 // Far more output than any test reads: about 170 exabytes.
 const char* const endless = "0 1 9223372036854775807";
 
@@ -27,7 +31,8 @@ TEST(WriteFailure, FullDiskIsReported) {
     // a hang apart from the error.
     for (const char* input : {"7 4 20", "-1 1 5", endless}) {
         RunOptions options;
-        options.output_path = full_device();
+        options.output.to = To::file;
+        options.output.path = full_device();
         const Outcome outcome = run_a(input, options);
         ASSERT_FALSE(outcome.timed_out) << input;
         EXPECT_EQ(outcome.errors, target_text("a: write error: " + error_text(ENOSPC) + "\n")) << input;
@@ -50,10 +55,11 @@ TEST(WriteFailure, SinkFullPartWayThroughABlock) {
         GTEST_SKIP() << "Wine reports a file-size limit as an I/O error; A_TEST_SMALL_DISK names no small file system";
     } else {
         path = scratch_path("output-size-limited");
-        options.file_size_limit = 100000;  // a block and a half
+        options.limits.file_size = 100000;  // a block and a half
         reason = error_text(EFBIG);
     }
-    options.output_path = path.c_str();
+    options.output.to = To::file;
+    options.output.path = path.c_str();
     const std::string whole = expected_for(0, 1, 30000).output;  // about 170 KB
     const Outcome outcome = run_a("0 1 30000", options);
     ASSERT_FALSE(outcome.timed_out);
@@ -74,12 +80,13 @@ TEST(Errors, EachMessageIsOneWrite) {
     if (!records_supported()) GTEST_SKIP() << "no SOCK_SEQPACKET sockets here";
     RunOptions bad_input, bad_step, read_error, write_error;
     const std::string directory = testing::TempDir();
-    read_error.input_path = directory.c_str();
-    write_error.output_closed = true;
+    read_error.input.from = From::file;
+    read_error.input.path = directory.c_str();
+    write_error.output.to = To::closed;
     const std::pair<const char*, RunOptions*> runs[] = {
         {"x", &bad_input}, {"7 0 20", &bad_step}, {"", &read_error}, {"7 4 20", &write_error}};
     for (const auto& run : runs) {
-        run.second->errors_as_records = true;
+        run.second->output.errors_as_records = true;
         const Outcome outcome = run_a(run.first, *run.second);
         ASSERT_FALSE(outcome.timed_out) << run.first;
         EXPECT_EQ(outcome.exit_status, 1) << run.first;
@@ -92,9 +99,10 @@ TEST(Errors, EachMessageIsOneWrite) {
 TEST(WriteFailure, UnwritableOutputIsReported) {
     const std::string path = scratch_path("read-only-output");
     RunOptions closed, read_only;
-    closed.output_closed = true;
-    read_only.output_path = path.c_str();
-    read_only.output_read_only = true;
+    closed.output.to = To::closed;
+    read_only.output.to = To::file;
+    read_only.output.path = path.c_str();
+    read_only.output.to = To::read_only_file;
     // Windows tells a handle without write access (ERROR_ACCESS_DENIED)
     // from an invalid one; POSIX calls both a bad descriptor, and so does
     // Wine for the descriptor it is given from here.
@@ -121,7 +129,7 @@ TEST(WriteFailure, CloseIsChecked) {
     } const closes[] = {{EIO, "a: write error: " + error_text(EIO) + "\n", 1}, {EINTR, "", 0}};
     for (const Close& close : closes) {
         RunOptions options;
-        options.output_close_error = close.error;
+        options.faults.close_error = close.error;
         const Outcome outcome = run_a("7 4 20", options);
         ASSERT_FALSE(outcome.timed_out) << close.error;
         EXPECT_EQ(outcome.output, "1 5 9 13 \n") << close.error;
@@ -136,7 +144,7 @@ TEST(WriteFailure, CloseIsChecked) {
 TEST(InterruptedWrite, IsRetried) {
     if (!interrupt_supported()) GTEST_SKIP() << "only Linux fails a blocked socket write on a stop";
     RunOptions options;
-    options.interrupt = RunOptions::Interrupt::writing;
+    options.output.to = To::stopped_socket;
     const Outcome outcome = run_a("0 1 300000", options);  // 2 MB, far more than the socket holds
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.errors, "");
@@ -149,9 +157,11 @@ TEST(InputFailure, WritesNothingToOutput) {
     const std::string path = scratch_path("output-of-input-error");
     const std::string directory = testing::TempDir();
     RunOptions options;
-    options.output_path = path.c_str();
+    options.output.to = To::file;
+    options.output.path = path.c_str();
     RunOptions read_error = options;
-    read_error.input_path = directory.c_str();
+    read_error.input.from = From::file;
+    read_error.input.path = directory.c_str();
     const std::pair<const char*, RunOptions*> runs[] = {{"x", &options}, {"7 0 20", &options}, {"", &read_error}};
     for (const auto& run : runs) {
         const Outcome outcome = run_a(run.first, *run.second);
@@ -175,7 +185,7 @@ TEST(EarlyReader, EndsTheRunThroughSigpipe) {
     if (target_is_windows()) GTEST_SKIP() << "no SIGPIPE on Windows";
     for (const std::size_t limit : read_limits) {
         RunOptions options;
-        options.read_limit = limit;
+        options.output.read_limit = limit;
         const Outcome outcome = run_a(endless, options);
         ASSERT_FALSE(outcome.timed_out) << limit;
         EXPECT_TRUE(outcome.ended_by_sigpipe) << limit << ": signal " << outcome.signal;
@@ -190,8 +200,8 @@ TEST(EarlyReader, EndsTheRunThroughSigpipe) {
 TEST(EarlyReader, WithoutSigpipeEndsQuietlyAsAFailure) {
     for (const std::size_t limit : read_limits) {
         RunOptions options;
-        options.read_limit = limit;
-        options.ignore_sigpipe = true;
+        options.output.read_limit = limit;
+        options.environment.ignore_sigpipe = true;
         const Outcome outcome = run_a(endless, options);
         ASSERT_FALSE(outcome.timed_out) << limit;
         EXPECT_EQ(outcome.errors, "") << limit;
@@ -205,8 +215,8 @@ TEST(EarlyReader, WithoutSigpipeEndsQuietlyAsAFailure) {
 TEST(EarlyReader, ThatDisconnectsEndsQuietlyAsAFailure) {
     if (!named_pipes_supported()) GTEST_SKIP() << "no named pipes here";
     RunOptions options;
-    options.output_disconnected = true;
-    options.read_limit = 4096;
+    options.output.to = To::server_pipe;
+    options.output.read_limit = 4096;
     const Outcome outcome = run_a(endless, options);
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.errors, "");
@@ -222,10 +232,10 @@ TEST(EarlyReader, ThatDisconnectsEndsQuietlyAsAFailure) {
 TEST(SlowReader, NonBlockingOutputLosesNothing) {
     if (!nonblocking_output_supported()) GTEST_SKIP() << "Wine gives a Windows program no non-blocking Unix pipe";
     RunOptions options;
-    options.output_nonblocking = true;
-    options.read_chunk = 5000;
+    options.output.to = To::nonblocking_pipe;
+    options.output.read_chunk = 5000;
     const Outcome prompt = run_a("0 1 300000", options);
-    options.output_pause_ms = 3000;
+    options.output.pause_ms = 3000;
     const Outcome paused = run_a("0 1 300000", options);
     const std::string expected = expected_for(0, 1, 300000).output;
     for (const Outcome* outcome : {&prompt, &paused}) {
@@ -277,11 +287,12 @@ TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
     for (const Case& each : cases) {
         if (each.seam != nullptr && !seams_supported()) continue;  // no a_seams here
         RunOptions options;
-        options.seam = each.seam;
-        options.output_message_buffer = each.buffer;
-        options.output_message_server = each.server;
-        options.output_pause_ms = each.pause_ms;
-        options.timeout_seconds = 60;
+        options.faults.seam = each.seam;
+        options.output.to = To::nowait_message_pipe;
+        options.output.message_buffer = each.buffer;
+        options.output.message_server = each.server;
+        options.output.pause_ms = each.pause_ms;
+        options.limits.timeout_seconds = 60;
         const Outcome outcome = run_a("0 1 30000", options);
         ASSERT_FALSE(outcome.timed_out) << each.name << ": a write that never goes";
         EXPECT_EQ(outcome.errors, "") << each.name;
@@ -305,8 +316,8 @@ TEST(NoWaitPipe, RefusalsAreWaitedForBySleepsThatBackOff) {
     for (int ms : {1, 2, 4, 8, 16, 16, 1, 2, 4}) expected += "a_seams: Sleep(" + std::to_string(ms) + ")\n";
     for (const char* seam : {"A_SEAM_INPUT_NOT_READY", "A_SEAM_OUTPUT_NOT_READY"}) {
         RunOptions options;
-        options.seam = seam;
-        options.timeout_seconds = 60;
+        options.faults.seam = seam;
+        options.limits.timeout_seconds = 60;
         const Outcome outcome = run_a("7 4 20\n", options);
         ASSERT_FALSE(outcome.timed_out) << seam;
         EXPECT_EQ(outcome.errors, expected) << seam << ": the sleeps asked for";
@@ -319,7 +330,7 @@ TEST(NoWaitPipe, RefusalsAreWaitedForBySleepsThatBackOff) {
 // the program's time: a run with a long output shows some.
 TEST(SlowReader, ProcessorTimeIsMeasured) {
     RunOptions options;
-    options.keep_limit = 0;
+    options.output.keep_limit = 0;
     const Outcome outcome = run_a("0 1 20000000", options);  // about 170 MB
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, 0);
@@ -345,7 +356,7 @@ TEST(OutputPipe, IsWidenedForALongOutput) {
 TEST(OutputPipe, ShortOutputMakesNoPipeSizeCall) {
     if (!pipe_sizes_supported()) GTEST_SKIP() << "no pipe sizes to change on Windows, or off Linux";
     RunOptions options;
-    options.pipe_size_calls_fatal = true;  // a call ends the run by SIGSYS
+    options.faults.pipe_sizes.kind = PipeSizes::Kind::fatal;  // a call ends the run by SIGSYS
     for (const char* input : {"7 4 20", one_block, "20 4 20"}) {
         const Outcome outcome = run_a(input, options);
         EXPECT_EQ(outcome.signal, 0) << input;
@@ -363,7 +374,7 @@ TEST(OutputPipe, LargerPipeIsNotShrunk) {
                         "fcntl first (a sanitizer's)";
     }
     RunOptions options;
-    options.pipe_size_reported = 4 * wanted_pipe;
+    options.faults.pipe_sizes = {PipeSizes::Kind::reported, 4 * wanted_pipe};
     const Outcome outcome = run_a(long_output, options);
     EXPECT_TRUE(outcome.output == expected_for(0, 1, 100000).output);
     EXPECT_EQ(outcome.exit_status, 0);
@@ -376,7 +387,7 @@ TEST(OutputPipe, RefusedWideningChangesNothing) {
     const Expected expected = expected_for(0, 1, 100000);
     for (int error : {EPERM, EBUSY, EINVAL, ENOSYS}) {
         RunOptions options;
-        options.pipe_resize_error = error;
+        options.faults.pipe_sizes = {PipeSizes::Kind::refused, error};
         const Outcome outcome = run_a(long_output, options);
         EXPECT_TRUE(outcome.output == expected.output) << error_text(error);
         EXPECT_EQ(outcome.errors, "") << error_text(error);
@@ -389,7 +400,7 @@ TEST(Memory, DoesNotGrowWithTheOutput) {
     if (target_is_emulated()) GTEST_SKIP() << "peak memory would be the emulator's, not the program's";
     const Outcome brief = run_a("7 4 20");
     RunOptions options;
-    options.keep_limit = 0;
+    options.output.keep_limit = 0;
     const Outcome large = run_a("0 1 3000000", options);  // about 23 MB
     ASSERT_EQ(large.exit_status, 0);
     EXPECT_EQ(large.output_bytes, expected_for(0, 1, 3000000).output.size());

@@ -3,108 +3,143 @@
 #include <cstddef>
 #include <string>
 
-// How a test runs the program.
+// How a test runs the program, in groups by what they shape. Where two
+// choices exclude each other they are one field, so that no test can ask
+// for both; a choice this platform's harness cannot serve (see
+// unserved()) fails the run before the program starts.
 struct RunOptions {
-    // Standard input comes from this file (or directory) instead of from
-    // the test; its offset afterwards is in Outcome::input_offset.
-    const char* input_path = nullptr;
-    // Standard input is closed before the program starts.
-    bool input_closed = false;
-    // The program's end of the input pipe does not block.
-    bool input_nonblocking = false;
-    // The test keeps its end of the input open after sending all of it,
-    // until the output has ended: a co-process waiting for the answer.
-    bool input_held_open = false;
-    // Standard input is a terminal (a pseudo-terminal in canonical mode),
-    // the input is typed into it, Ctrl-D (\x04) as the end-of-input key,
-    // and it stays open until the output has ended. For a Windows program
-    // under Wine the terminal is raw, with no signal keys, and Wine makes
-    // it the program's console: Enter is \r, Ctrl+Z (\x1a) a key.
-    bool input_from_terminal = false;
-    // The input is sent in two pieces, split here, each after this pause.
-    std::size_t input_split = 0;
-    int input_pause_ms = 0;
-    // A write of no bytes goes before the second piece.
-    bool input_empty_write = false;
-    // Each write of the input is one message of a message-mode pipe,
-    // read in message mode.
-    bool input_as_messages = false;
-    // The input comes from the server end of a named pipe (Windows), which
-    // the test, after the last piece, flushes and disconnects instead of
-    // closing.
-    bool input_disconnected = false;
-    // The program runs with LANG set to this, from which Wine takes the
-    // language of Windows (the locale must exist on this machine).
-    const char* locale = nullptr;
-    // Standard output goes to this file, created or emptied, instead of to
-    // the test.
-    const char* output_path = nullptr;
-    // The file of output_path is opened for reading only.
-    bool output_read_only = false;
-    // The program's close of its standard output fails with this errno.
-    int output_close_error = 0;
-    // The program's first fcntl call is not made but answered with this
-    // (strace's injection), as a pipe already that large answers its
-    // question for the size (F_GETPIPE_SZ): a reader with the privilege
-    // (CAP_SYS_RESOURCE) may have made it larger than 1 MiB.
-    int pipe_size_reported = 0;
-    // The program's requests for a pipe size (F_SETPIPE_SZ) fail with this
-    // errno.
-    int pipe_resize_error = 0;
-    // Any question or request for a pipe size ends the program by SIGSYS.
-    bool pipe_size_calls_fatal = false;
-    // The largest file the program may write, in bytes; SIGXFSZ is ignored,
-    // so that the write past it fails instead.
-    long long file_size_limit = -1;
-    // Standard error keeps the boundaries of writes: each one arrives as a
-    // record, counted in Outcome::error_writes.
-    bool errors_as_records = false;
-    // Standard output is closed before the program starts.
-    bool output_closed = false;
-    // Standard output is the server end of a named pipe (Windows), and the
-    // test, at its read limit, disconnects the pipe instead of closing its
-    // end.
-    bool output_disconnected = false;
-    // The test stops reading and closes the pipe after this many bytes; at
-    // 0 it has closed it before the program starts.
-    std::size_t read_limit = static_cast<std::size_t>(-1);
-    // Keep at most this many bytes of standard output; count the rest. The
-    // default is far above any expected output, so that a program writing
-    // without end fails its test instead of filling the machine.
-    std::size_t keep_limit = std::size_t{64} << 20;
-    bool ignore_sigpipe = false;
-    // The program's end of the output pipe does not block.
-    bool output_nonblocking = false;
-    // Unless no_message_pipe: the output is a message-mode pipe that does
-    // not wait (PIPE_NOWAIT), with a buffer of this many bytes (0: one that
-    // grows) in the direction the program writes, and none the other way;
-    // Outcome::output_writes counts its messages (Windows only). The
-    // program's end is the client's, or with output_message_server the
-    // server's.
-    static constexpr std::size_t no_message_pipe = static_cast<std::size_t>(-1);
-    std::size_t output_message_buffer = no_message_pipe;
-    bool output_message_server = false;
-    // The test starts reading the output only after this pause.
-    int output_pause_ms = 0;
-    // The test reads the output at most this many bytes at a time: a small
-    // size keeps the pipe part full, so that writes into it fall short.
-    std::size_t read_chunk = std::size_t{1} << 16;
-    // The program is stopped and continued while it is blocked reading its
-    // input (then a socket with a receive timeout) or writing its output
-    // (then a socket with a send timeout, filled before the program starts,
-    // so that its first write blocks with nothing sent). Linux then fails
-    // the blocked call with EINTR.
-    enum class Interrupt { none, reading, writing } interrupt = Interrupt::none;
-    // Generous: only a hang should reach it, even on a machine oversubscribed
-    // many times over, where Wine's start-up alone is slow.
-    int timeout_seconds = 600;
-    // With input_from_terminal, nonzero: once the program has read every
-    // key typed, it has this long to write anything before the run ends
-    // as Outcome::unanswered, which a slow start does not reach.
-    int answer_seconds = 0;
-    // Nonzero: a_seams runs in place of the program, with this environment
-    // variable set, which makes one of its calls fail (see seams.h).
-    const char* seam = nullptr;
+    // Standard input: where it comes from, and how the test serves it.
+    struct Input {
+        enum class From {
+            pipe,              // an anonymous pipe, written by the test
+            nonblocking_pipe,  // one whose program end does not block (PIPE_NOWAIT on Windows)
+            file,              // `path`, a file or a directory; its offset afterwards in Outcome::input_offset
+            closed,            // none: closed before the program starts
+            // A terminal (a pseudo-terminal in canonical mode): the input
+            // is typed into it, Ctrl-D (\x04) as the end-of-input key, and
+            // it stays open until the output has ended. For a Windows
+            // program under Wine the terminal is raw, with no signal keys,
+            // and Wine makes it the program's console: Enter is \r, Ctrl+Z
+            // (\x1a) a key.
+            terminal,
+            message_pipe,  // Windows: each write one message of a message-mode pipe, read in message mode
+            // Windows: the server end of a named pipe, which the test,
+            // after the last piece, flushes and disconnects instead of
+            // closing.
+            server_pipe,
+            // A socket with a receive timeout: the program is stopped and
+            // continued while it is blocked reading it, and Linux then
+            // fails the read with EINTR.
+            stopped_socket,
+        };
+        From from = From::pipe;
+        const char* path = nullptr;  // with From::file
+        // The test keeps its end open after sending all of it, until the
+        // output has ended: a co-process waiting for the answer.
+        bool held_open = false;
+        // The input is sent in two pieces, split here, each after this pause.
+        std::size_t split = 0;
+        int pause_ms = 0;
+        // A write of no bytes goes before the second piece.
+        bool empty_write = false;
+    } input;
+
+    // Standard output and standard error, and how the test reads them.
+    struct Output {
+        enum class To {
+            pipe,              // an anonymous pipe, read by the test
+            nonblocking_pipe,  // one whose program end does not block
+            file,              // `path`, created or emptied
+            read_only_file,    // `path`, opened for reading only
+            closed,            // none: closed before the program starts
+            // Windows: the server end of a named pipe, which the test, at
+            // its read limit, disconnects instead of closing its end.
+            server_pipe,
+            // Windows: a message-mode pipe that does not wait (PIPE_NOWAIT),
+            // with a buffer of `message_buffer` bytes (0: one that grows)
+            // in the direction the program writes, and none the other way;
+            // Outcome::output_writes counts its messages. The program's end
+            // is the client's, or with `message_server` the server's.
+            nowait_message_pipe,
+            // A socket with a send timeout, filled before the program
+            // starts so that its first write blocks with nothing sent: the
+            // program is stopped and continued then, and Linux fails the
+            // write with EINTR.
+            stopped_socket,
+        };
+        To to = To::pipe;
+        const char* path = nullptr;  // with To::file and To::read_only_file
+        std::size_t message_buffer = 0;
+        bool message_server = false;
+        // The test starts reading only after this pause, and reads at most
+        // this many bytes at a time: a small size keeps the pipe part full,
+        // so that writes into it fall short.
+        int pause_ms = 0;
+        std::size_t read_chunk = std::size_t{1} << 16;
+        // The test stops reading and closes the pipe after this many bytes;
+        // at 0 it has closed it before the program starts.
+        std::size_t read_limit = static_cast<std::size_t>(-1);
+        // Keep at most this many bytes of standard output; count the rest.
+        // The default is far above any expected output, so that a program
+        // writing without end fails its test instead of filling the machine.
+        std::size_t keep_limit = std::size_t{64} << 20;
+        // Standard error keeps the boundaries of writes: each one arrives
+        // as a record, counted in Outcome::error_writes.
+        bool errors_as_records = false;
+    } output;
+
+    // Calls of the program made to fail or answered otherwise.
+    struct Faults {
+        // The program's close of its standard output fails with this errno.
+        int close_error = 0;
+        // The program's calls for a pipe's size (fcntl F_GETPIPE_SZ and
+        // F_SETPIPE_SZ), made by it unless one of these says otherwise.
+        struct PipeSizes {
+            enum class Kind {
+                made,
+                // The first fcntl call is not made but answered with
+                // `value` (strace's injection), as a pipe already that
+                // large answers its question for the size: a reader with
+                // the privilege (CAP_SYS_RESOURCE) may have made it larger
+                // than 1 MiB.
+                reported,
+                refused,  // requests for a size fail with errno `value`
+                fatal,    // any question or request ends the program by SIGSYS
+            };
+            Kind kind = Kind::made;
+            int value = 0;
+        } pipe_sizes;
+        // Nonzero: a_seams runs in place of the program, with this
+        // environment variable set, which makes one of its calls fail (see
+        // seams.h); each seam that fires says so on standard error.
+        const char* seam = nullptr;
+        // The program starts this late, as on a machine too busy to start
+        // it at once: the keys typed meanwhile wait unread.
+        int slow_start_seconds = 0;
+    } faults;
+
+    // What the program inherits besides its streams.
+    struct Environment {
+        // LANG set to this, from which Wine takes the language of Windows
+        // (the locale must exist on this machine).
+        const char* locale = nullptr;
+        bool ignore_sigpipe = false;
+    } environment;
+
+    struct Limits {
+        // The largest file the program may write, in bytes; SIGXFSZ is
+        // ignored, so that the write past it fails instead.
+        long long file_size = -1;
+        // Generous: only a hang should reach it, even on a machine
+        // oversubscribed many times over, where Wine's start-up alone is
+        // slow.
+        int timeout_seconds = 600;
+        // With Input::From::terminal, nonzero: once the program has read
+        // every key typed, it has this long to write anything before the
+        // run ends as Outcome::unanswered, which a slow start does not
+        // reach.
+        int answer_seconds = 0;
+    } limits;
 };
 
 // What the run produced.
@@ -150,28 +185,34 @@ std::string scratch_path(const std::string& name);
 // A device on which every write fails for want of space, or nullptr.
 const char* full_device();
 
-// Whether standard error can be made to keep the boundaries of writes.
-bool records_supported();
-
-// Whether the options of the same names can be served here.
+// What this platform's harness can serve, from one table (run_a.cpp).
+bool records_supported();  // standard error that keeps the boundaries of writes
 bool nonblocking_output_supported();
 bool nonblocking_input_supported();
 bool terminal_supported();
 bool console_supported();  // typed input through a console
 bool seams_supported();    // a_seams, the test build of a.exe, is at hand
-bool interrupt_supported();
+bool interrupt_supported();  // the stopped sockets
 bool close_error_supported();
-bool pipe_sizes_supported();  // the pipe-size options and Outcome::output_pipe_size
-// Whether strace is here to serve pipe_size_reported: the program runs
-// natively (an emulator makes calls of its own), strace can trace it, and
-// its runtime makes no fcntl call of its own (a sanitizer's does).
+bool pipe_sizes_supported();  // Faults::pipe_sizes and Outcome::output_pipe_size
+// Whether strace is here to serve PipeSizes::Kind::reported: the program
+// runs natively (an emulator makes calls of its own), strace can trace it,
+// and its runtime makes no fcntl call of its own (a sanitizer's does).
 bool strace_supported();
-bool named_pipes_supported();  // message-mode and disconnected pipes
+bool named_pipes_supported();  // message-mode, server and PIPE_NOWAIT message pipes
 bool locale_supported();
 
-// The system's text for a Windows error code, on one line; empty where the
-// harness is not a Windows program.
-std::string windows_error_text(unsigned long code);
+// The first option of these that this harness cannot serve, or nullptr.
+const char* unserved(const RunOptions& options);
+
+// The harness's own test: the exit status of `probe`, run in a child of
+// this process under the seccomp rules that serve these faults (128 and
+// the signal's number where one ended it). Linux only.
+int status_under_call_rules(const RunOptions::Faults& faults, int (*probe)());
+
+// The lines a_seams wrote to standard error, as each seam that fired says
+// ("a_seams: ..."), taken out of outcome.errors, which keeps the rest.
+std::string take_seam_lines(Outcome& outcome);
 
 // Runs the built program with the given standard input.
 Outcome run_a(const std::string& input, const RunOptions& setup = {});
