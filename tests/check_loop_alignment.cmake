@@ -7,24 +7,36 @@
 # clang lost the hint that the carry into the kept text is rare, it put
 # that carry's block at the loop's top, and no loop of that form is left.
 # Usage: cmake -DNM=nm -DOBJDUMP=objdump -DPROGRAM=a -P check_loop_alignment.cmake
-execute_process(COMMAND "${NM}" "${PROGRAM}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${NM} ${PROGRAM} failed")
+# The check's own test gives one writer's code, as objdump shows it, in a
+# file instead: -DDISASSEMBLY=file.
+if(DEFINED DISASSEMBLY)
+  set(PROGRAM "${DISASSEMBLY}")
+  set(writers "the writer")
+else()
+  execute_process(COMMAND "${NM}" "${PROGRAM}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} ${PROGRAM} failed")
+  endif()
+  string(REGEX MATCHALL "[^ \n]*write_with_kept_text[^ \n]*" writers "${symbols}")
+  list(REMOVE_DUPLICATES writers)
+  list(FILTER writers EXCLUDE REGEX "\\.cold$")  # the parts GCC moved out of line
+  list(LENGTH writers count)
+  if(count LESS 4)
+    message(FATAL_ERROR "${PROGRAM}: ${count} kept-text writers found, not 4")
+  endif()
 endif()
-string(REGEX MATCHALL "[^ \n]*write_with_kept_text[^ \n]*" writers "${symbols}")
-list(REMOVE_DUPLICATES writers)
-list(FILTER writers EXCLUDE REGEX "\\.cold$")  # the parts GCC moved out of line
 list(LENGTH writers count)
-if(count LESS 4)
-  message(FATAL_ERROR "${PROGRAM}: ${count} kept-text writers found, not 4")
-endif()
 
 set(faults "")
 foreach(writer IN LISTS writers)
-  execute_process(COMMAND "${OBJDUMP}" -d --no-show-raw-insn "--disassemble=${writer}" "${PROGRAM}"
-                  OUTPUT_VARIABLE code RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} --disassemble=${writer} ${PROGRAM} failed")
+  if(DEFINED DISASSEMBLY)
+    file(READ "${DISASSEMBLY}" code)
+  else()
+    execute_process(COMMAND "${OBJDUMP}" -d --no-show-raw-insn "--disassemble=${writer}" "${PROGRAM}"
+                    OUTPUT_VARIABLE code RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${OBJDUMP} --disassemble=${writer} ${PROGRAM} failed")
+    endif()
   endif()
   # A decrement by one, then a conditional branch to an earlier address.
   string(REGEX MATCHALL "(sub +\\$0x1,%[a-z0-9]+|add +\\$0xffffffffffffffff,%[a-z0-9]+|dec +%[a-z0-9]+)\n +[0-9a-f]+:\tjne +[0-9a-f]+"
@@ -59,4 +71,4 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "${PROGRAM}:\n${faults}")
 endif()
-message(STATUS "${PROGRAM}: every run loop of the ${count} kept-text writers starts a 64-byte line and has no select")
+message(STATUS "${PROGRAM}: every run loop of the kept-text writers (${count}) starts a 64-byte line and has no select")

@@ -57,3 +57,15 @@ Expected expected_for(std::int64_t y, std::int64_t k, std::int64_t n) {
     }
     return {target_text(line + '\n'), "", 0};
 }
+
+testing::AssertionResult answered_the_example(const Outcome& outcome, bool no_messages) {
+    const std::string output = target_text(expected_for(7, 4, 20).output);
+    if (!outcome.timed_out && !outcome.unanswered && outcome.exit_status == 0 && outcome.output == output &&
+        (!no_messages || outcome.errors.empty())) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the example's answer: " << (outcome.timed_out ? "timed out, " : "")
+                                       << (outcome.unanswered ? "unanswered, " : "") << "exit status " << outcome.exit_status
+                                       << ", signal " << outcome.signal << ", output \"" << outcome.output.substr(0, 100)
+                                       << "\", errors \"" << outcome.errors << "\", not \"" << output << "\"";
+}

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include <gtest/gtest.h>
+
+struct Outcome;
+
 // The program's exact standard output, standard error and exit status for
 // an input of three readable values, worked out independently of it: each
 // multiple is taken anew from its multiplier and turned into digits one by
@@ -17,3 +21,8 @@ Expected expected_for(std::int64_t y, std::int64_t k, std::int64_t n);
 
 // How many values the output holds (0 for "-1" or an error).
 std::uint64_t expected_count(std::int64_t y, std::int64_t k, std::int64_t n);
+
+// Whether a run answered the example, "7 4 20": in time, with exit status
+// 0, the expected output in the target's line ends, and, with
+// `no_messages`, nothing on standard error.
+testing::AssertionResult answered_the_example(const Outcome& outcome, bool no_messages = true);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "expected.h"
 #include "run_a.h"
 
 namespace {
@@ -41,10 +42,7 @@ void expect_late_input_waited_for(bool nonblocking) {
     options.input.split = 5;
     const Outcome outcome = run_a("7 4 20\n", options);
     for (const Outcome* run : {&prompt, &outcome}) {
-        ASSERT_FALSE(run->timed_out) << "no answer before the input was closed";
-        EXPECT_EQ(run->errors, "");
-        EXPECT_EQ(run->output, target_text("1 5 9 13 \n"));
-        EXPECT_EQ(run->exit_status, 0);
+        ASSERT_TRUE(answered_the_example(*run)) << (run->timed_out ? "no answer before the input was closed" : "");
     }
     // Three seconds of waiting; a loop that polls takes them all, or as
     // much of them as a busy machine gives it.
@@ -115,12 +113,10 @@ TEST(ConsoleInput, AReadCutShortWithNothingReadIsReadAgain) {
     options.input.from = From::terminal;
     options.limits.answer_seconds = answer_seconds;
     options.faults.seam = "A_SEAM_CONSOLE_READ_ABORTED";
-    const Outcome outcome = run_a("7 4 20\x1a\r", options);
+    Outcome outcome = run_a("7 4 20\x1a\r", options);
     ASSERT_FALSE(outcome.unanswered) << "read, and no answer in " << answer_seconds << " s";
-    ASSERT_FALSE(outcome.timed_out);
-    EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(take_seam_lines(outcome), "a_seams: ReadConsoleA cut short (ERROR_OPERATION_ABORTED)\n");
+    EXPECT_TRUE(answered_the_example(outcome));
 }
 
 // Typed at a terminal, which stays open: a line is answered once it is
@@ -150,6 +146,21 @@ TEST(TerminalInput, IsAnsweredAndEndsAtCtrlD) {
     }
 }
 
+// The answer's time counts from when the program has read the keys, never
+// from when they were typed: a program that a busy machine starts late
+// finds them waiting, and is not taken for one that does not answer.
+TEST(TerminalInput, ASlowStartIsNotTakenForNoAnswer) {
+    if (!terminal_supported()) GTEST_SKIP() << "no pseudo-terminals for a Windows program";
+    RunOptions options;
+    options.input.from = From::terminal;
+    options.faults.slow_start_seconds = 6;
+    options.limits.answer_seconds = 3;
+    options.limits.timeout_seconds = 120;
+    const Outcome outcome = run_a("7 4 20\n", options);
+    ASSERT_FALSE(outcome.unanswered) << "the time to answer ran out while the keys waited unread";
+    EXPECT_TRUE(answered_the_example(outcome));
+}
+
 // A read blocked on a socket with a receive timeout fails with EINTR when
 // the program is stopped and continued (Ctrl-Z, then fg); the read is
 // retried, not reported.
@@ -157,11 +168,7 @@ TEST(InterruptedRead, IsRetried) {
     if (!interrupt_supported()) GTEST_SKIP() << "only Linux fails a blocked socket read on a stop";
     RunOptions options;
     options.input.from = From::stopped_socket;
-    const Outcome outcome = run_a("7 4 20\n", options);
-    ASSERT_FALSE(outcome.timed_out);
-    EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(outcome.output, "1 5 9 13 \n");
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_TRUE(answered_the_example(run_a("7 4 20\n", options)));
 }
 
 // A read that fails is an error, whichever value it stops, never the end
@@ -250,11 +257,7 @@ TEST(MessageInput, IsReadWhole) {
     const std::pair<std::string, RunOptions*> runs[] = {{"7 4 " + std::string(5000, ' ') + "20\n", &long_message},
                                                         {"7 4 20\n", &empty_message}};
     for (const auto& run : runs) {
-        const Outcome outcome = run_a(run.first, *run.second);
-        ASSERT_FALSE(outcome.timed_out);
-        EXPECT_EQ(outcome.errors, "");
-        EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
-        EXPECT_EQ(outcome.exit_status, 0);
+        EXPECT_TRUE(answered_the_example(run_a(run.first, *run.second))) << run.first.size() << " bytes";
     }
 }
 
@@ -266,11 +269,7 @@ TEST(LateInput, FromAServerThatDisconnectsEndsThere) {
     if (!named_pipes_supported()) GTEST_SKIP() << "no named pipes here";
     RunOptions options;
     options.input.from = From::server_pipe;
-    const Outcome outcome = run_a("7 4 20", options);
-    ASSERT_FALSE(outcome.timed_out);
-    EXPECT_EQ(outcome.errors, "");
-    EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n"));
-    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_TRUE(answered_the_example(run_a("7 4 20", options)));
 }
 
 // What the program leaves of a file for the next reader: all that follows

@@ -11,6 +11,13 @@
 #include <string>
 #include <utility>
 
+#ifdef __linux__
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 
 #include "expected.h"
 #include "run_a.h"
@@ -293,8 +300,12 @@ TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
         options.output.message_server = each.server;
         options.output.pause_ms = each.pause_ms;
         options.limits.timeout_seconds = 60;
-        const Outcome outcome = run_a("0 1 30000", options);
+        Outcome outcome = run_a("0 1 30000", options);
         ASSERT_FALSE(outcome.timed_out) << each.name << ": a write that never goes";
+        const std::string seam_lines = take_seam_lines(outcome);
+        if (each.seam != nullptr) {
+            EXPECT_EQ(seam_lines.rfind("a_seams: GetNamedPipeHandleState refused", 0), 0u) << each.name << ": the seam did not fire";
+        }
         EXPECT_EQ(outcome.errors, "") << each.name;
         EXPECT_EQ(outcome.exit_status, 0) << each.name;
         EXPECT_TRUE(outcome.output == expected) << each.name << ": " << outcome.output_bytes << " bytes of " << expected.size();
@@ -312,17 +323,26 @@ TEST(SlowReader, MessageOutputThatDoesNotWaitGetsWholeWrites) {
 // spins, a longer cap or a missing reset keeps a paused reader waiting.
 TEST(NoWaitPipe, RefusalsAreWaitedForBySleepsThatBackOff) {
     if (!seams_supported()) GTEST_SKIP() << "no a_seams here";
-    std::string expected;
-    for (int ms : {1, 2, 4, 8, 16, 16, 1, 2, 4}) expected += "a_seams: Sleep(" + std::to_string(ms) + ")\n";
-    for (const char* seam : {"A_SEAM_INPUT_NOT_READY", "A_SEAM_OUTPUT_NOT_READY"}) {
+    const struct {
+        const char* seam;
+        const char* call;
+    } seams[] = {{"A_SEAM_INPUT_NOT_READY", "ReadFile"}, {"A_SEAM_OUTPUT_NOT_READY", "WriteFile"}};
+    for (const auto& each : seams) {
+        // Each refusal, as the seam says it, and the sleep that follows.
+        const std::string call = std::string("a_seams: ") + each.call;
+        std::string expected;
+        int refusal = 0;
+        for (int ms : {1, 2, 4, 8, 16, 16, 1, 2, 4}) {
+            if (++refusal == 7) expected += call + " cut to 2 bytes\n";
+            expected += call + " refused\na_seams: Sleep(" + std::to_string(ms) + ")\n";
+        }
         RunOptions options;
-        options.faults.seam = seam;
+        options.faults.seam = each.seam;
         options.limits.timeout_seconds = 60;
         const Outcome outcome = run_a("7 4 20\n", options);
-        ASSERT_FALSE(outcome.timed_out) << seam;
-        EXPECT_EQ(outcome.errors, expected) << seam << ": the sleeps asked for";
-        EXPECT_EQ(outcome.output, target_text("1 5 9 13 \n")) << seam;
-        EXPECT_EQ(outcome.exit_status, 0) << seam;
+        ASSERT_FALSE(outcome.timed_out) << each.seam;
+        EXPECT_EQ(outcome.errors, expected) << each.seam << ": the refusals and the sleeps asked for";
+        EXPECT_TRUE(answered_the_example(outcome, false)) << each.seam;
     }
 }
 
@@ -395,6 +415,43 @@ TEST(OutputPipe, RefusedWideningChangesNothing) {
         EXPECT_EQ(outcome.output_pipe_size, default_pipe) << error_text(error);
     }
 }
+
+#ifdef __linux__
+// Probes of the harness's call rules, each run in a child under them: the
+// status tells which calls went through.
+int probe_pipe_sizes() {  // 0: asked and set; otherwise the request's errno
+    int ends[2];
+    if (::pipe(ends) != 0 || ::fcntl(ends[1], F_GETPIPE_SZ) <= 0) return 100;
+    return ::fcntl(ends[1], F_SETPIPE_SZ, wanted_pipe) >= 0 ? 0 : errno;
+}
+int probe_pipe_size_request() {
+    int ends[2];
+    return ::pipe(ends) == 0 && ::fcntl(ends[1], F_SETPIPE_SZ, wanted_pipe) >= 0 ? 0 : 100;
+}
+int probe_other_fcntl() {
+    int ends[2];
+    return ::pipe(ends) == 0 && ::fcntl(ends[1], F_GETFL) >= 0 ? 0 : 100;
+}
+int probe_close_output() { return ::close(STDOUT_FILENO) == 0 ? 0 : errno; }
+int probe_close_errors() { return ::close(STDERR_FILENO) == 0 ? 0 : errno; }
+
+// The harness's rules fail or forbid exactly the calls that the tests above
+// name: a rule aimed at another call would leave those tests passing
+// without the fault they are about.
+TEST(Harness, CallRulesMeetTheCallsTheyName) {
+    RunOptions::Faults none, refused, fatal, close_fails;
+    refused.pipe_sizes = {PipeSizes::Kind::refused, EBUSY};
+    fatal.pipe_sizes.kind = PipeSizes::Kind::fatal;
+    close_fails.close_error = EIO;
+    EXPECT_EQ(status_under_call_rules(none, probe_pipe_sizes), 0) << "without a rule";
+    EXPECT_EQ(status_under_call_rules(refused, probe_pipe_sizes), EBUSY) << "the question answered, the request refused";
+    EXPECT_EQ(status_under_call_rules(fatal, probe_pipe_sizes), 128 + SIGSYS) << "the question ends the run";
+    EXPECT_EQ(status_under_call_rules(fatal, probe_pipe_size_request), 128 + SIGSYS) << "the request ends the run";
+    EXPECT_EQ(status_under_call_rules(fatal, probe_other_fcntl), 0) << "another fcntl call goes through";
+    EXPECT_EQ(status_under_call_rules(close_fails, probe_close_output), EIO) << "the output's close fails";
+    EXPECT_EQ(status_under_call_rules(close_fails, probe_close_errors), 0) << "another close goes through";
+}
+#endif
 
 TEST(Memory, DoesNotGrowWithTheOutput) {
     if (target_is_emulated()) GTEST_SKIP() << "peak memory would be the emulator's, not the program's";

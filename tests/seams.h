@@ -1,10 +1,19 @@
 // Included by a_seams, the test build of a.exe, after <windows.h>: Win32
 // calls made to fail as Microsoft documents they can, where Wine never
 // does or not when a test needs it, each when the environment variable
-// named for it is set.
+// named for it is set. Each time a seam fires it writes a line to standard
+// error, "a_seams: " and what it did, so that a test sees that it fired.
 #pragma once
 
 inline bool seam_asked(const char* name) { return ::GetEnvironmentVariableA(name, nullptr, 0) > 0; }
+
+// With the real WriteFile, before the macro below replaces it.
+inline void seam_says(const char* what) {
+    char line[100];
+    const int length = std::snprintf(line, sizeof line, "a_seams: %s\n", what);
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
+}
 
 // GetNamedPipeHandleState needs read access to the handle: a pipe's end
 // opened with GENERIC_WRITE alone is refused (ERROR_ACCESS_DENIED), which
@@ -12,6 +21,7 @@ inline bool seam_asked(const char* name) { return ::GetEnvironmentVariableA(name
 inline BOOL seam_GetNamedPipeHandleState(HANDLE pipe, LPDWORD state, LPDWORD instances, LPDWORD collect_count,
                                          LPDWORD collect_timeout, LPSTR user, DWORD user_size) {
     if (seam_asked("A_SEAM_PIPE_STATE_DENIED")) {
+        seam_says("GetNamedPipeHandleState refused (ERROR_ACCESS_DENIED)");
         ::SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -30,6 +40,7 @@ BOOL seam_ReadConsoleA(HANDLE input, LPVOID data, DWORD size, LPDWORD got, Contr
     static bool aborted = false;
     if (!aborted && seam_asked("A_SEAM_CONSOLE_READ_ABORTED")) {
         aborted = true;
+        seam_says("ReadConsoleA cut short (ERROR_OPERATION_ABORTED)");
         *got = 0;
         ::SetLastError(ERROR_OPERATION_ABORTED);
         return TRUE;
@@ -47,12 +58,21 @@ BOOL seam_ReadConsoleA(HANDLE input, LPVOID data, DWORD size, LPDWORD got, Contr
 // asked for meanwhile is written to standard error as "a_seams: Sleep(N)",
 // so that a test sees every wait and its length, not the time it took.
 
-// Whether this call, the next of calls, is refused; a call that goes
-// through for a part has its size cut to two bytes.
-inline bool seam_refuses(int& calls, DWORD& size) {
+// Whether this call of `name`, the next of calls, is refused; a call that
+// goes through for a part has its size cut to two bytes.
+inline bool seam_refuses(const char* name, int& calls, DWORD& size) {
+    char what[60];
     ++calls;
-    if (calls <= 6 || (calls >= 8 && calls <= 10)) return true;
-    if (calls == 7 && size > 2) size = 2;
+    if (calls <= 6 || (calls >= 8 && calls <= 10)) {
+        std::snprintf(what, sizeof what, "%s refused", name);
+        seam_says(what);
+        return true;
+    }
+    if (calls == 7 && size > 2) {
+        size = 2;
+        std::snprintf(what, sizeof what, "%s cut to 2 bytes", name);
+        seam_says(what);
+    }
     return false;
 }
 inline bool seam_counts_sleeps() {
@@ -61,7 +81,7 @@ inline bool seam_counts_sleeps() {
 
 inline BOOL seam_ReadFile(HANDLE file, LPVOID data, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
     static int calls = 0;
-    if (file == ::GetStdHandle(STD_INPUT_HANDLE) && seam_asked("A_SEAM_INPUT_NOT_READY") && seam_refuses(calls, size)) {
+    if (file == ::GetStdHandle(STD_INPUT_HANDLE) && seam_asked("A_SEAM_INPUT_NOT_READY") && seam_refuses("ReadFile", calls, size)) {
         *got = 0;
         ::SetLastError(ERROR_NO_DATA);
         return FALSE;
@@ -73,7 +93,7 @@ inline BOOL seam_ReadFile(HANDLE file, LPVOID data, DWORD size, LPDWORD got, LPO
 inline BOOL seam_WriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
     static int calls = 0;
     if (file == ::GetStdHandle(STD_OUTPUT_HANDLE) && seam_asked("A_SEAM_OUTPUT_NOT_READY") &&
-        seam_refuses(calls, size)) {
+        seam_refuses("WriteFile", calls, size)) {
         *written = 0;
         return TRUE;
     }
@@ -82,10 +102,9 @@ inline BOOL seam_WriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD writte
 
 inline void seam_Sleep(DWORD ms) {
     if (seam_counts_sleeps()) {
-        char line[40];
-        const int length = std::snprintf(line, sizeof line, "a_seams: Sleep(%lu)\n", static_cast<unsigned long>(ms));
-        DWORD written = 0;
-        ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
+        char what[40];
+        std::snprintf(what, sizeof what, "Sleep(%lu)", static_cast<unsigned long>(ms));
+        seam_says(what);
     }
     ::Sleep(ms);
 }
