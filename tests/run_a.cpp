@@ -124,6 +124,9 @@ const char* unserved(const RunOptions& options) {
         return "Output::path, which goes with To::file and To::read_only_file alone";
     }
     if (options.limits.answer_seconds != 0 && from != From::terminal) return "Limits::answer_seconds, without a terminal";
+    if (from == From::terminal && (options.input.split != 0 || options.input.pause_ms != 0)) {
+        return "Input::split or pause_ms with a terminal, where the keys are typed before the start";
+    }
     if (from == From::nonblocking_pipe && !can.nonblocking_input) return "Input::From::nonblocking_pipe";
     if (from == From::terminal && !can.terminal && !can.console) return "Input::From::terminal";
     if ((from == From::message_pipe || from == From::server_pipe) && !can.named_pipes) return "a named pipe for the input";

@@ -16,8 +16,9 @@ struct RunOptions {
             file,              // `path`, a file or a directory; its offset afterwards in Outcome::input_offset
             closed,            // none: closed before the program starts
             // A terminal (a pseudo-terminal in canonical mode): the input
-            // is typed into it, Ctrl-D (\x04) as the end-of-input key, and
-            // it stays open until the output has ended. For a Windows
+            // is typed into it before the program starts, in one piece,
+            // Ctrl-D (\x04) as the end-of-input key, and it stays open
+            // until the output has ended. For a Windows
             // program under Wine the terminal is raw, with no signal keys,
             // and Wine makes it the program's console: Enter is \r, Ctrl+Z
             // (\x1a) a key.

@@ -433,16 +433,32 @@ void read_errors(int& end, Outcome& outcome) {
     ++outcome.error_writes;
 }
 
+// Keys typed at a terminal reach the program's end only when the kernel
+// has passed them on, some time after the write: until then the end shows
+// nothing unread, as it does once the program has read them. So the keys
+// are typed before the program starts, and the start waits until its end
+// has them (a whole line at least, in canonical mode).
+void type_ahead(int terminal, const std::string& keys, Feed& feed, Clock::time_point deadline) {
+    check(::write(feed.end, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()), "write");
+    feed.sent = keys.size();
+    int unread = 0;
+    while (::ioctl(terminal, FIONREAD, &unread) == 0 && unread == 0) {
+        if (Clock::now() > deadline) throw std::runtime_error("the keys typed never reached the terminal's end");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // The time a program reading a terminal has to answer: from when it has
-// read every key typed, never before, so that a slow start does not count.
+// read every key typed (its end has nothing unread, once type_ahead has
+// put them there), so that a slow start does not count.
 struct AnswerWatch {
     int terminal;  // -1: no watch
     int seconds;
     Clock::time_point by = Clock::time_point::max();
 
     static bool silent(const Outcome& outcome) { return outcome.output_bytes == 0 && outcome.errors.empty(); }
-    void look(Clock::time_point now, const Feed& feed, const Outcome& outcome) {
-        if (terminal < 0 || by != Clock::time_point::max() || feed.sent < feed.text.size() || !silent(outcome)) return;
+    void look(Clock::time_point now, const Outcome& outcome) {
+        if (terminal < 0 || by != Clock::time_point::max() || !silent(outcome)) return;
         int unread = -1;
         if (::ioctl(terminal, FIONREAD, &unread) == 0 && unread == 0) by = now + std::chrono::seconds(seconds);
     }
@@ -456,11 +472,9 @@ struct AnswerWatch {
 // Serves the three streams side by side, so that no full pipe can stop the
 // program while the test waits on another, until all have ended, the
 // deadline has passed or the answer has not come in time.
-void serve(const RunOptions& options, const std::string& input, Ends& ends, pid_t child, Outcome& outcome) {
-    const bool hold = options.input.held_open || options.input.from == From::terminal;
-    if ((input.empty() && !hold) || ends.input_file >= 0) close_end(ends.input[1]);
-    const auto deadline = Clock::now() + std::chrono::seconds(options.limits.timeout_seconds);
-    Feed feed{ends.input[1], input, options.input, hold};
+void serve(const RunOptions& options, const std::string& input, Feed& feed, Ends& ends, pid_t child,
+           Clock::time_point deadline, Outcome& outcome) {
+    const bool hold = feed.hold;
     if (options.output.to == To::stopped_socket && feed.end >= 0) {
         // The input first: the program blocks only once the output is full.
         check(::write(feed.end, input.data(), input.size()) == static_cast<ssize_t>(input.size()), "write");
@@ -474,7 +488,7 @@ void serve(const RunOptions& options, const std::string& input, Ends& ends, pid_
     int& errors = ends.errors[1];
     while (feed.end >= 0 || collector.end >= 0 || errors >= 0) {
         const auto now = Clock::now();
-        answer.look(now, feed, outcome);
+        answer.look(now, outcome);
         if (now >= deadline || answer.expired(now, outcome)) {
             (now >= deadline ? outcome.timed_out : outcome.unanswered) = true;
             ::kill(child, SIGKILL);
@@ -500,6 +514,7 @@ void serve(const RunOptions& options, const std::string& input, Ends& ends, pid_
         if (errors >= 0 && watched[2].revents != 0) read_errors(errors, outcome);
     }
     for (int* end : {&feed.end, &collector.end, &errors, &ends.terminal}) close_end(*end);
+    ends.input[1] = -1;  // the feed's, closed
 }
 
 // ---- The status -------------------------------------------------------------
@@ -589,10 +604,15 @@ Outcome run_a(const std::string& input, const RunOptions& options) {
     refuse_unserved(options);
     // A program that stops reading its input early must not end the test.
     std::signal(SIGPIPE, SIG_IGN);
+    const auto deadline = Clock::now() + std::chrono::seconds(options.limits.timeout_seconds);
     Ends ends = make_ends(options);
+    const bool terminal = options.input.from == From::terminal;
+    Feed feed{ends.input[1], input, options.input, options.input.held_open || terminal};
+    if ((input.empty() && !feed.hold) || ends.input_file >= 0) close_end(feed.end);
+    if (terminal) type_ahead(ends.terminal, input, feed, deadline);
     const pid_t child = start(options, ends);
     Outcome outcome;
-    serve(options, input, ends, child, outcome);
+    serve(options, input, feed, ends, child, deadline, outcome);
     collect_status(child, ends, outcome);
     return outcome;
 }
