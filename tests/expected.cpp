@@ -59,7 +59,7 @@ Expected expected_for(std::int64_t y, std::int64_t k, std::int64_t n) {
 }
 
 testing::AssertionResult answered_the_example(const Outcome& outcome, bool no_messages) {
-    const std::string output = target_text(expected_for(7, 4, 20).output);
+    const std::string output = expected_for(7, 4, 20).output;  // in the target's line ends
     if (!outcome.timed_out && !outcome.unanswered && outcome.exit_status == 0 && outcome.output == output &&
         (!no_messages || outcome.errors.empty())) {
         return testing::AssertionSuccess();
