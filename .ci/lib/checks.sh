@@ -338,6 +338,55 @@ control_compiled_with() {  # a build whose fortify level is 2 and that lacks sta
         compiled_with "$scratch/weaker" -fstack-clash-protection
 }
 
+# a's link line in BUILD has each FLAG.  Usage: linked_with BUILD FLAG...
+linked_with() {
+    local link flag
+    link=$(cat "$1/CMakeFiles/a.dir/link.txt" 2>/dev/null)
+    [ -n "$link" ] || { echo "$1: no link line for a" >&2; return 1; }
+    for flag in "${@:2}"; do
+        [[ " $link " == *" $flag "* ]] || { echo "$1: a is linked without $flag: $link" >&2; return 1; }
+    done
+}
+control_linked_with() {  # a link without BIND_NOW
+    mkdir -p "$scratch/lazy/CMakeFiles/a.dir"
+    echo 'c++ -O3 -Wl,-z,relro CMakeFiles/a.dir/a.cpp.o -o a' >"$scratch/lazy/CMakeFiles/a.dir/link.txt"
+    must_fail_saying "the link flag check, on a link without -z now" "linked without -Wl,-z,now" \
+        linked_with "$scratch/lazy" -Wl,-z,relro -Wl,-z,now
+}
+
+# The builder's choices hold in BUILD: none of the project's own hardening
+# or loop-alignment flags on a's compile line or its RELRO and BIND_NOW on
+# its link line, where the builder's flags named their families, and the
+# optimisation level the last -O of the compile line.
+# Usage: keeps_builders_flags BUILD LEVEL
+keeps_builders_flags() {
+    local flags link flag level
+    flags=$(sed -n 's/^CXX_FLAGS = //p' "$1/CMakeFiles/a.dir/flags.make" 2>/dev/null)
+    link=$(cat "$1/CMakeFiles/a.dir/link.txt" 2>/dev/null)
+    [ -n "$flags" ] && [ -n "$link" ] || { echo "$1: no compile or link line for a" >&2; return 1; }
+    for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection -falign-loops=64; do
+        if [[ " $flags " == *" $flag "* ]]; then
+            echo "$1: a is compiled with the project's $flag, after the builder's choice: $flags" >&2
+            return 1
+        fi
+    done
+    for flag in -Wl,-z,relro -Wl,-z,now; do
+        if [[ " $link " == *" $flag "* ]]; then
+            echo "$1: a is linked with the project's $flag, after the builder's choice: $link" >&2
+            return 1
+        fi
+    done
+    level=$(grep -oE '(^| )-O[^ ]*' <<<"$flags" | tail -n 1 | tr -d ' ')
+    [ "$level" = "$2" ] || { echo "$1: a is optimised at ${level:-no level}, not at $2: $flags" >&2; return 1; }
+}
+# Usage: control_keeps_builders_flags DEFAULT_BUILD RELEASE_BUILD_WITH_O2
+control_keeps_builders_flags() {
+    must_fail_saying "the builder's flag check, on the default build's flags" "after the builder's choice" \
+        keeps_builders_flags "$1" -O3
+    must_fail_saying "the builder's flag check, on Release's -O3 after the builder's -O2" "optimised at -O3" \
+        keeps_builders_flags "$2" -O2
+}
+
 # A compile of a.cpp in the build log has -O3.  Usage: optimised_in LOG
 optimised_in() { grep -E -- ' -O3 .*a\.cpp' "$1" >/dev/null || { echo "$1: a is built without -O3" >&2; return 1; }; }
 control_optimised_in() {
