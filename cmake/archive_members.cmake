@@ -7,8 +7,19 @@
 # for the rest, the time SOURCE_DATE_EPOCH gives (else the file's), and
 # times written in UTC.
 if(NOT A_BSDTAR)
-  message(WARNING "CPack: no bsdtar (libarchive-tools) was found, so ${CPACK_PACKAGE_FILES} records the builder's "
-                  "user and group and, for a .zip, the builder's time zone")
+  # The package's own name, not the staged copy's path.
+  set(names "")
+  foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    get_filename_component(name "${package}" NAME)
+    list(APPEND names "${name}")
+  endforeach()
+  if(A_BSDTAR MATCHES "-NOTFOUND$")
+    set(why "no bsdtar (libarchive-tools) was found")
+  else()
+    set(why "bsdtar is turned off (A_BSDTAR=${A_BSDTAR})")
+  endif()
+  message(WARNING "CPack: ${why}, so ${names} is CPack's own archive, which records the builder's user and group "
+                  "and, for a .zip, the builder's time zone")
   return()
 endif()
 if(CPACK_GENERATOR STREQUAL "TGZ" AND NOT A_GZIP)
@@ -47,17 +58,38 @@ foreach(entry IN LISTS entries)
   string(APPEND list "${entry} ${kind} uid=0 gid=0 uname=root gname=root time=${time}.0\n")
 endforeach()
 file(WRITE "${top}/${root}.mtree" "${list}")
+# A package that fails is removed, staged copy and all, and so is one of
+# its name from an earlier run, so that none is left looking made; the
+# message names the tool and what it said.
+function(fail_package package tool why)
+  get_filename_component(name "${package}" NAME)
+  file(REMOVE "${package}" "${top}/${root}.mtree" "${CPACK_PACKAGE_DIRECTORY}/${name}")
+  string(STRIP "${why}" why)
+  message(FATAL_ERROR "CPack: ${name} is not made: ${tool} failed: ${why}")
+endfunction()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE "${package}")
   if(package MATCHES "\\.zip$")
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC "${A_BSDTAR}" -cf "${package}" --format zip
                             "@${root}.mtree"
-                    WORKING_DIRECTORY "${top}" COMMAND_ERROR_IS_FATAL ANY)
+                    WORKING_DIRECTORY "${top}" RESULT_VARIABLE status ERROR_VARIABLE said)
+    if(NOT status EQUAL 0)
+      fail_package("${package}" "${A_BSDTAR}" "${status} ${said}")
+    endif()
   elseif(package MATCHES "\\.tar\\.gz$")
     # gzip -n: no name or time in the gzip header.
     execute_process(COMMAND "${A_BSDTAR}" -cf - --format ustar "@${root}.mtree"
                     COMMAND "${A_GZIP}" -9n
-                    WORKING_DIRECTORY "${top}" OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
+                    WORKING_DIRECTORY "${top}" OUTPUT_FILE "${package}" RESULTS_VARIABLE statuses ERROR_VARIABLE said)
+    # One status a process, or fewer where one could not start.
+    list(APPEND statuses "not run" "not run")
+    list(GET statuses 0 tar_status)
+    list(GET statuses 1 gzip_status)
+    if(NOT tar_status EQUAL 0)
+      fail_package("${package}" "${A_BSDTAR}" "${tar_status} ${said}")
+    elseif(NOT gzip_status EQUAL 0)
+      fail_package("${package}" "${A_GZIP}" "${gzip_status} ${said}")
+    endif()
   else()
     message(FATAL_ERROR "${package}: neither a .zip nor a .tar.gz")
   endif()

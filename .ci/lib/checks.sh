@@ -161,6 +161,73 @@ control_pe_stripped() {  # an unstripped a.exe
     must_fail "the PE strip check, on the unstripped a.exe" pe_stripped "$1"
 }
 
+# The PE image's time stamp (COFF header, after "PE\0\0" and the machine
+# and section count) is 0, as a.exe is linked.  Usage: pe_unstamped FILE
+pe_unstamped() {
+    local header stamp
+    header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ') || return 1
+    stamp=$(od -An -tu4 -j$((header + 8)) -N4 "$1" | tr -d ' ')
+    [ "$stamp" = 0 ] || { echo "$1 is stamped ${stamp:-?} s after 1970, not 0" >&2; return 1; }
+}
+control_pe_unstamped() {  # a.exe stripped by binutils with no SOURCE_DATE_EPOCH: the time it ran
+    env -u SOURCE_DATE_EPOCH x86_64-w64-mingw32-strip -o "$scratch/stamped.exe" "$1"
+    must_fail_saying "the PE time stamp check, on a.exe stripped now" "not 0" pe_unstamped "$scratch/stamped.exe"
+}
+
+# cpack, run as COMMAND..., fails, says TEXT and leaves no package in the
+# folder it ran in.  Usage: package_fails_cleanly TEXT COMMAND...
+package_fails_cleanly() {
+    local text=$1 said status=0 left
+    shift
+    said=$("$@" 2>&1) || status=$?
+    said=$(tr -s '[:space:]' ' ' <<<"$said")
+    left=$(find . -maxdepth 1 \( -name 'a-*.tar.gz' -o -name 'a-*.zip' -o -name 'a_*.deb' \) -print)
+    if [ "$status" -eq 0 ]; then
+        echo "$*: a package was made: $said" >&2
+        return 1
+    elif [[ $said != *"$text"* ]]; then
+        echo "$*: failed without saying '$text': $said" >&2
+        return 1
+    elif [ -n "$left" ]; then
+        echo "$*: failed, but left $left" >&2
+        return 1
+    fi
+}
+control_package_fails_cleanly() {  # a cpack that packs, and one that fails but leaves its package
+    printf '%s\n' '#!/bin/sh' 'echo "the tool failed"; : >a-1.1.0-Linux-x86_64.tar.gz; exit 1' >"$scratch/leaves-package"
+    chmod +x "$scratch/leaves-package"
+    mkdir -p "$scratch/left"
+    (cd "$scratch/left" && must_fail_saying "the failed-package check, on a cpack that leaves its package" "left" \
+        package_fails_cleanly "tool failed" ../leaves-package)
+    printf '%s\n' '#!/bin/sh' 'echo "the tool failed"; exit 0' >"$scratch/packs"
+    chmod +x "$scratch/packs"
+    (cd "$scratch/left" && rm -f a-* && must_fail_saying "the failed-package check, on a cpack that packs" \
+        "a package was made" package_fails_cleanly "tool failed" ../packs)
+}
+
+# The package BUILD makes is named for the processor its program is
+# built for, as readelf reads it.  Usage: package_named_for_program BUILD
+package_named_for_program() {
+    local name machine processor
+    name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$1/CPackConfig.cmake")
+    machine=$(readelf -h "$1/a" | sed -n 's/^ *Machine: *//p')
+    case "$machine" in
+        *X86-64) processor=x86_64 ;;
+        *80386) processor=i686 ;;
+        AArch64) processor=aarch64 ;;
+        *S/390) processor=s390x ;;
+        *) echo "$1/a: a machine this check does not name: $machine" >&2; return 1 ;;
+    esac
+    [[ $name == *"-Linux-$processor" ]] || { echo "$1: the package $name holds a program for $processor" >&2; return 1; }
+}
+control_package_named_for_program() {  # a package named for i686 around the x86-64 program
+    mkdir -p "$scratch/misnamed"
+    cp "$1/a" "$scratch/misnamed/a"
+    echo 'set(CPACK_PACKAGE_FILE_NAME "a-1.1.0-Linux-i686")' >"$scratch/misnamed/CPackConfig.cmake"
+    must_fail_saying "the package name check, on an i686 name around an x86-64 program" "holds a program for" \
+        package_named_for_program "$scratch/misnamed"
+}
+
 # The file was written at a umask that lets the group write.  Usage: group_writable FILE
 group_writable() { [ -n "$(find "$1" -maxdepth 0 -perm -g+w)" ] || { echo "$1 is not group-writable" >&2; return 1; }; }
 control_group_writable() {
