@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -414,6 +415,26 @@ TEST(OutputPipe, RefusedWideningChangesNothing) {
         EXPECT_EQ(outcome.exit_status, 0) << error_text(error);
         EXPECT_EQ(outcome.output_pipe_size, default_pipe) << error_text(error);
     }
+}
+
+// The harness refuses what it cannot serve before the program starts, and
+// a set-up that fails ends the test with what failed, instead of running
+// the program on a stream that is not there.
+TEST(Harness, RefusesWhatItCannotServeAndReportsAFailedSetUp) {
+    RunOptions answer_without_terminal;
+    answer_without_terminal.limits.answer_seconds = 5;
+    RunOptions file_without_path;
+    file_without_path.input.from = From::file;
+    for (const RunOptions* options : {&answer_without_terminal, &file_without_path}) {
+        EXPECT_NE(unserved(*options), nullptr);
+        EXPECT_THROW(run_a("7 4 20", *options), std::invalid_argument);
+    }
+    EXPECT_EQ(unserved(RunOptions{}), nullptr);
+    const std::string missing = scratch_path("no-such-input");
+    RunOptions missing_file;
+    missing_file.input.from = From::file;
+    missing_file.input.path = missing.c_str();
+    EXPECT_THROW(run_a("", missing_file), std::runtime_error);
 }
 
 #ifdef __linux__
