@@ -905,8 +905,21 @@ A_FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::
 // length, narrower, took more processor time (Zen 3: 132 against 116 ms
 // for step 7, bench/RESULTS.md, "The writer's stores"), though a study on
 // Zen 1, not measured here, found it faster there.
+// The kept text's copy as one value that registers hold. clang kept an
+// array of its bytes on the stack and read it back for every value, but
+// holds a vector in a register; GCC holds the array in one, and a vector
+// in two, copied from one to the other for every value.
+#if defined(__clang__)
+typedef char KeptCopy __attribute__((vector_size(kept_copy_size)));
+#else
+struct KeptCopy {
+    char bytes[kept_copy_size];
+};
+#endif
+static_assert(sizeof(KeptCopy) == kept_copy_size, "the kept text's copy is one 16-byte value");
+
 template <int low_groups>
-A_ALWAYS_INLINE char* put_kept_value(char* to, const char* kept, std::size_t kept_length,
+A_ALWAYS_INLINE char* put_kept_value(char* to, const void* kept, std::size_t kept_length,
                                    const std::uint32_t (&groups)[low_groups]) {
     std::memcpy(to, kept, kept_copy_size);
     return put_groups<low_groups>(to + kept_length, groups);
@@ -930,9 +943,20 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
     // value ("Earlier results" in bench/RESULTS.md).
     const char* kept = kept_begin;
     auto kept_length = static_cast<std::size_t>(kept_end - kept);
+    // The kept text in a local, which no store of the digits can alias: it
+    // stays in registers instead of being read again for every value.
+    KeptCopy kept_copy;
+    std::memcpy(&kept_copy, kept, kept_copy_size);
+    // The cursor moves by one add a value, of the stride: the kept text's
+    // length and the low groups' with their space, which changes only with
+    // the kept text. Two adds a value (by the kept length, then past the
+    // groups) made a two-cycle chain from one value to the next, where the
+    // stores allow one.
+    constexpr std::size_t low_length = 4 * low_groups + 1;
+    std::size_t stride = kept_length + low_length;
     if (count == 0) return;
     flush_if_full();
-    out = put_kept_value(out, kept, kept_length, value);
+    out = put_kept_value(out, &kept_copy, kept_length, value);
     --count;
     // Each pass advances, then writes. On Zen 5 the time of these loops
     // hangs on where they start in a 64-byte line, not on their stores
@@ -953,8 +977,11 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
                 increment_kept();
                 kept = kept_begin;
                 kept_length = static_cast<std::size_t>(kept_end - kept);
+                std::memcpy(&kept_copy, kept, kept_copy_size);
+                stride = kept_length + low_length;
             }
-            cursor = put_kept_value(cursor, kept, kept_length, value);
+            put_kept_value(cursor, &kept_copy, kept_length, value);
+            cursor += stride;
         }
         out = cursor;
     }
