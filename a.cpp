@@ -640,6 +640,18 @@ Progression progression() {
 #define A_KEEP_BRANCH() ((void)0)
 #endif
 
+// Hides a constant's value from the optimiser on aarch64, so that it is
+// held in a register instead of being folded into each use: aarch64 cannot
+// compare with 10000 as an immediate, and clang tested value >= 10000 as
+// (value >> 4) >= 625, an instruction more for every value, where GCC
+// keeps the bound in a register. x86 compares with it as an immediate,
+// and a register more for it cost the four-group writer a spill.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__aarch64__)
+#define A_IN_REGISTER(variable) __asm__("" : "+r"(variable))
+#else
+#define A_IN_REGISTER(variable) ((void)0)
+#endif
+
 constexpr std::uint32_t group = 10000;
 
 // Four digits per entry, zero-padded: "0000" "0001" … "9999". An unpadded
@@ -853,19 +865,20 @@ A_ALWAYS_INLINE void split(std::uint64_t number, std::uint32_t (&parts)[groups])
 // groups can come every tenth value (step 1003), so it is not marked rare:
 // laid out in line it took 65 against 94 ms there, while the carry into
 // the kept text, which the margin below keeps rare, stays out of line.
+// `bound` is group, held in a register (A_IN_REGISTER) by the caller.
 template <int groups>
-A_ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups]) {
+A_ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups], std::uint32_t bound) {
     A_UNROLLED
     for (int i = 0; i < groups; ++i) value[i] += step[i];
     A_UNROLLED
     for (int i = groups - 1; i > 0; --i) {
-        if (value[i] >= group) {
+        if (value[i] >= bound) {
             A_KEEP_BRANCH();
             value[i] -= group;
             ++value[i - 1];
         }
     }
-    if (A_RARELY(value[0] >= group)) {
+    if (A_RARELY(value[0] >= bound)) {
         value[0] -= group;
         return true;
     }
@@ -882,6 +895,8 @@ A_FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::
     // Only the step's lowest groups: a larger step leaves at most one value
     // of this length, and the advance after it is never written.
     split(p.step, step);
+    std::uint32_t bound = group;
+    A_IN_REGISTER(bound);
     while (count > 0) {
         flush_if_full();
         std::uint64_t run = values_that_fit(count);
@@ -894,7 +909,7 @@ A_FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::
             } else {
                 cursor = put_groups<groups - 1>(cursor, value + 1);
             }
-            advance(value, step);
+            advance(value, step, bound);
         }
         out = cursor;
     }
@@ -954,6 +969,8 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
     // stores allow one.
     constexpr std::size_t low_length = 4 * low_groups + 1;
     std::size_t stride = kept_length + low_length;
+    std::uint32_t bound = group;
+    A_IN_REGISTER(bound);
     if (count == 0) return;
     flush_if_full();
     out = put_kept_value(out, &kept_copy, kept_length, value);
@@ -973,7 +990,7 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
         count -= run;
         char* cursor = out;
         for (; run > 0; --run) {
-            if (advance(value, step)) {
+            if (advance(value, step, bound)) {
                 increment_kept();
                 kept = kept_begin;
                 kept_length = static_cast<std::size_t>(kept_end - kept);
