@@ -915,11 +915,6 @@ A_FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::
     }
 }
 
-// Writes a value of the kept text and low groups, with the space after it.
-// The kept text is copied in 16 bytes always. A copy of 4 or 8 by its
-// length, narrower, took more processor time (Zen 3: 132 against 116 ms
-// for step 7, bench/RESULTS.md, "The writer's stores"), though a study on
-// Zen 1, not measured here, found it faster there.
 // The kept text's copy as one value that registers hold. clang kept an
 // array of its bytes on the stack and read it back for every value, but
 // holds a vector in a register; GCC holds the array in one, and a vector
@@ -933,10 +928,28 @@ struct KeptCopy {
 #endif
 static_assert(sizeof(KeptCopy) == kept_copy_size, "the kept text's copy is one 16-byte value");
 
+// Copies the kept text's 16 bytes. glibc's fortified memcpy hands the
+// copy's address to its size check, which folds away here (the local's
+// size is known, the cursor's room is not), and that alone made clang keep
+// the copy on the stack and read it back for every value; the builtin is
+// the same copy without the wrapper.
+A_ALWAYS_INLINE void copy_kept(void* to, const void* from) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_memcpy(to, from, kept_copy_size);
+#else
+    std::memcpy(to, from, kept_copy_size);
+#endif
+}
+
+// Writes a value of the kept text and low groups, with the space after it.
+// The kept text is copied in 16 bytes always. A copy of 4 or 8 by its
+// length, narrower, took more processor time (Zen 3: 132 against 116 ms
+// for step 7, bench/RESULTS.md, "The writer's stores"), though a study on
+// Zen 1, not measured here, found it faster there.
 template <int low_groups>
-A_ALWAYS_INLINE char* put_kept_value(char* to, const void* kept, std::size_t kept_length,
+A_ALWAYS_INLINE char* put_kept_value(char* to, const KeptCopy& kept, std::size_t kept_length,
                                    const std::uint32_t (&groups)[low_groups]) {
-    std::memcpy(to, kept, kept_copy_size);
+    copy_kept(to, &kept);
     return put_groups<low_groups>(to + kept_length, groups);
 }
 
@@ -961,7 +974,7 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
     // The kept text in a local, which no store of the digits can alias: it
     // stays in registers instead of being read again for every value.
     KeptCopy kept_copy;
-    std::memcpy(&kept_copy, kept, kept_copy_size);
+    copy_kept(&kept_copy, kept);
     // The cursor moves by one add a value, of the stride: the kept text's
     // length and the low groups' with their space, which changes only with
     // the kept text. Two adds a value (by the kept length, then past the
@@ -973,7 +986,7 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
     A_IN_REGISTER(bound);
     if (count == 0) return;
     flush_if_full();
-    out = put_kept_value(out, &kept_copy, kept_length, value);
+    out = put_kept_value(out, kept_copy, kept_length, value);
     --count;
     // Each pass advances, then writes. On Zen 5 the time of these loops
     // hangs on where they start in a 64-byte line, not on their stores
@@ -994,10 +1007,10 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
                 increment_kept();
                 kept = kept_begin;
                 kept_length = static_cast<std::size_t>(kept_end - kept);
-                std::memcpy(&kept_copy, kept, kept_copy_size);
+                copy_kept(&kept_copy, kept);
                 stride = kept_length + low_length;
             }
-            put_kept_value(cursor, &kept_copy, kept_length, value);
+            put_kept_value(cursor, kept_copy, kept_length, value);
             cursor += stride;
         }
         out = cursor;
