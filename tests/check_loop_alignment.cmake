@@ -1,5 +1,8 @@
 # Checks that each run loop of the kept-text writers starts a 64-byte line,
-# as the build asks, and that its carries are branches, not selects: on
+# as the build asks, that the one-low-group writer's loop (steps 1 to 999)
+# is at most 11 instructions, as GCC and clang make it with one add on the
+# cursor's chain and the kept text in a register, and that its carries
+# are branches, not selects: on
 # Zen 5 the loops' speed hangs on where in its line each begins, and a
 # select puts the carry test on the chain from one value to the next. A
 # run loop ends in a decrement of the run's count and a branch back to its
@@ -12,6 +15,9 @@
 if(DEFINED DISASSEMBLY)
   set(PROGRAM "${DISASSEMBLY}")
   set(writers "the writer")
+  if(code_of_one_group)  # -Dcode_of_one_group=ON: the fixture is of write_with_kept_text<1>
+    set(writers "the one-group writer, write_with_kept_text<1>")
+  endif()
 else()
   execute_process(COMMAND "${NM}" "${PROGRAM}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -56,6 +62,19 @@ foreach(writer IN LISTS writers)
     endif()
     math(EXPR first "0x${start}")
     math(EXPR last "0x${end}")
+    set(instructions 0)
+    foreach(line IN LISTS code_lines)
+      if(line MATCHES "^ +([0-9a-f]+):\t")
+        math(EXPR address "0x${CMAKE_MATCH_1}")
+        if(address GREATER_EQUAL first AND address LESS_EQUAL last)
+          math(EXPR instructions "${instructions} + 1")
+        endif()
+      endif()
+    endforeach()
+    if(writer MATCHES "write_with_kept_textILi1E|write_with_kept_text<1>" AND instructions GREATER 11)
+      string(APPEND faults "  ${writer}: the run loop at 0x${start} has ${instructions} instructions, not at most 11 "
+                           "(an add more on the cursor's chain, or the kept text read again for every value?)\n")
+    endif()
     foreach(line IN LISTS code_lines)
       if(line MATCHES "^ +([0-9a-f]+):\t((cmov|sbb|adc|set)[a-z]* .*)")
         set(instruction "${CMAKE_MATCH_2}")
