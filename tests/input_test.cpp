@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -40,10 +41,15 @@ void expect_late_input_waited_for(bool nonblocking) {
     const Outcome prompt = run_a("7 4 20\n", options);
     options.input.pause_ms = 1500;
     options.input.split = 5;
+    const auto start = std::chrono::steady_clock::now();
     const Outcome outcome = run_a("7 4 20\n", options);
+    const auto took = std::chrono::steady_clock::now() - start;
     for (const Outcome* run : {&prompt, &outcome}) {
         ASSERT_TRUE(answered_the_example(*run)) << (run->timed_out ? "no answer before the input was closed" : "");
     }
+    // The pauses happened: a run with two of them cannot take less. (Only a
+    // lower bound: a busy machine makes a run longer, never shorter.)
+    EXPECT_GE(took, std::chrono::milliseconds(2 * options.input.pause_ms)) << "the input came without its pauses";
     // Three seconds of waiting; a loop that polls takes them all, or as
     // much of them as a busy machine gives it.
     EXPECT_LT(outcome.cpu_ms - prompt.cpu_ms, 300) << "processor time while waiting, in ms";

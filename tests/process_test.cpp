@@ -437,6 +437,18 @@ TEST(Harness, RefusesWhatItCannotServeAndReportsAFailedSetUp) {
     EXPECT_THROW(run_a("", missing_file), std::runtime_error);
 }
 
+// A run that outlives its time is ended, and says so: the input held open
+// without its n keeps the program waiting for it.
+TEST(Harness, EndsARunThatOutlivesItsTime) {
+    RunOptions options;
+    options.input.held_open = true;
+    options.limits.timeout_seconds = 2;
+    const Outcome outcome = run_a("7 4", options);
+    EXPECT_TRUE(outcome.timed_out);
+    EXPECT_EQ(outcome.exit_status, -1);
+    EXPECT_EQ(outcome.output, "");
+}
+
 #ifdef __linux__
 // Probes of the harness's call rules, each run in a child under them: the
 // status tells which calls went through.

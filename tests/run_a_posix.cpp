@@ -478,7 +478,6 @@ void serve(const RunOptions& options, const std::string& input, Feed& feed, Ends
     if (options.output.to == To::stopped_socket && feed.end >= 0) {
         // The input first: the program blocks only once the output is full.
         check(::write(feed.end, input.data(), input.size()) == static_cast<ssize_t>(input.size()), "write");
-        feed.sent = input.size();
         close_end(feed.end);
     }
     const bool stopped_reading = options.input.from == From::stopped_socket;

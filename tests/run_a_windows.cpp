@@ -241,10 +241,14 @@ Ends make_ends(const RunOptions& options) {
 
 // ---- The program's start ----------------------------------------------------
 
+// The program's path in Windows' own form, with backslashes, which the
+// quoting has to carry through as a user's path would come.
 std::string command_line(const RunOptions& options) {
     std::string line;
     for (const char* const* word = target::launcher; *word != nullptr; ++word) line += quoted(*word) + " ";
-    return line + quoted(options.faults.seam != nullptr ? target::seams_program : target::program);
+    std::string program = options.faults.seam != nullptr ? target::seams_program : target::program;
+    for (char& c : program) c = c == '/' ? '\\' : c;
+    return line + quoted(program);
 }
 
 // Starts the program on its ends, of which only the test's stay open here;
