@@ -81,14 +81,16 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     execute_process(COMMAND "${A_BSDTAR}" -cf - --format ustar "@${root}.mtree"
                     COMMAND "${A_GZIP}" -9n
                     WORKING_DIRECTORY "${top}" OUTPUT_FILE "${package}" RESULTS_VARIABLE statuses ERROR_VARIABLE said)
-    # One status a process, or fewer where one could not start.
+    # One status a process; none for gzip where bsdtar could not start.
+    # gzip's first where it ran: bsdtar fails too when gzip goes, writing
+    # into a closed pipe.
     list(APPEND statuses "not run" "not run")
     list(GET statuses 0 tar_status)
     list(GET statuses 1 gzip_status)
-    if(NOT tar_status EQUAL 0)
-      fail_package("${package}" "${A_BSDTAR}" "${tar_status} ${said}")
-    elseif(NOT gzip_status EQUAL 0)
+    if(NOT gzip_status EQUAL 0 AND NOT gzip_status STREQUAL "not run")
       fail_package("${package}" "${A_GZIP}" "${gzip_status} ${said}")
+    elseif(NOT tar_status EQUAL 0)
+      fail_package("${package}" "${A_BSDTAR}" "${tar_status} ${said}")
     endif()
   else()
     message(FATAL_ERROR "${package}: neither a .zip nor a .tar.gz")
