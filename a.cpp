@@ -699,7 +699,8 @@ A_ALWAYS_INLINE char* put_unpadded(char* to, std::uint32_t i) {
 // (bench/RESULTS.md, "The writer's stores"). That
 // store is put together in a register, in the target's byte order; where
 // the compiler does not name it, it falls back to two. A_GENERIC_STORES
-// builds that fallback anywhere, so that a test lane holds it too.
+// builds that fallback anywhere, so that a test lane holds it too, and
+// with it the plain copy of the kept text that MSVC builds.
 #if defined(A_GENERIC_STORES)
 constexpr bool wide_stores = false, little_endian = true;
 #elif defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -919,7 +920,7 @@ A_FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::
 // array of its bytes on the stack and read it back for every value, but
 // holds a vector in a register; GCC holds the array in one, and a vector
 // in two, copied from one to the other for every value.
-#if defined(__clang__)
+#if defined(__clang__) && !defined(A_GENERIC_STORES)
 typedef char KeptCopy __attribute__((vector_size(kept_copy_size)));
 #else
 struct KeptCopy {
@@ -934,7 +935,7 @@ static_assert(sizeof(KeptCopy) == kept_copy_size, "the kept text's copy is one 1
 // the copy on the stack and read it back for every value; the builtin is
 // the same copy without the wrapper.
 A_ALWAYS_INLINE void copy_kept(void* to, const void* from) {
-#if defined(__GNUC__) || defined(__clang__)
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(A_GENERIC_STORES)
     __builtin_memcpy(to, from, kept_copy_size);
 #else
     std::memcpy(to, from, kept_copy_size);

@@ -230,26 +230,28 @@ control_package_named_for_program() {  # a package named for i686 around the x86
 
 # The program, run by qemu one instruction a block (-singlestep, each one
 # a line of -d exec,nochain), takes at most MOST instructions a value for
-# step 1 over 20000 values more (20000 to 40000): the one-low-group
-# writer's loop and its share of the blocks, start-up left out.
-# Usage: instructions_per_value EMULATOR PROGRAM MOST [EMULATOR_ARG...]
+# step 1 between FROM and TO values: the difference of the two runs leaves
+# start-up out. 20000 to 40000 runs the one-low-group kept-text writer,
+# 1000 to 9000 the writer of four-digit values.
+# Usage: instructions_per_value EMULATOR PROGRAM MOST FROM TO [EMULATOR_ARG...]
 instructions_per_value() {
-    local emulator=$1 program=$2 most=$3 counts=() n per
-    shift 3
-    for n in 20000 40000; do
+    local emulator=$1 program=$2 most=$3 from=$4 to=$5 counts=() n per
+    shift 5
+    for n in "$from" "$to"; do
         "$emulator" "$@" -singlestep -d exec,nochain -D "$scratch/trace" "$program" <<<"0 1 $n" >/dev/null || return 1
         counts+=("$(grep -c '^Trace' "$scratch/trace")")
     done
     rm -f "$scratch/trace"
-    per=$(awk -v a="${counts[0]}" -v b="${counts[1]}" 'BEGIN { printf "%.2f", (b - a) / 20000 }')
+    per=$(awk -v a="${counts[0]}" -v b="${counts[1]}" -v n=$((to - from)) 'BEGIN { printf "%.2f", (b - a) / n }')
     if ! awk -v p="$per" -v m="$most" 'BEGIN { exit !(p > 0 && p <= m) }'; then
-        echo "$program: $per instructions a value for step 1, not at most $most" >&2
+        echo "$program: $per instructions a value for step 1 from $from to $to values, not at most $most" >&2
         return 1
     fi
-    echo "$program: $per instructions a value for step 1"
+    echo "$program: $per instructions a value for step 1 from $from to $to values"
 }
 control_instructions_per_value() {  # the same program held to fewer than it takes
-    must_fail_saying "the instruction count, held to 9 a value" "not at most 9" instructions_per_value "$1" "$2" 9 "${@:3}"
+    must_fail_saying "the instruction count, held to 9 a value" "not at most 9" \
+        instructions_per_value "$1" "$2" 9 20000 40000 "${@:3}"
 }
 
 # The file was written at a umask that lets the group write.  Usage: group_writable FILE
