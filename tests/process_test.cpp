@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -447,6 +448,18 @@ TEST(Harness, EndsARunThatOutlivesItsTime) {
     EXPECT_TRUE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, -1);
     EXPECT_EQ(outcome.output, "");
+}
+
+// A slow start is one: the program is held back (a sleep before exec on
+// POSIX, a suspended thread on Windows) and then answers as ever. A lower
+// bound only, which a busy machine cannot break.
+TEST(Harness, HoldsBackASlowStart) {
+    RunOptions options;
+    options.faults.slow_start_seconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = run_a("7 4 20\n", options);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the start was not held back";
+    EXPECT_TRUE(answered_the_example(outcome));
 }
 
 #ifdef __linux__
