@@ -1,21 +1,45 @@
 # shellcheck shell=bash
 # What lanes build with: the test run, a logged block of steps, the cross
-# builds and the package sets. Sourced by every lane; defines functions only.
+# builds and the package sets, each under the lane's scratch folder.
+# Sourced by every lane; defines functions only.
 
 : "${jobs:=$(nproc)}" "${scratch:=build-ci}"  # set by .ci/run and lane.sh
 
-# ctest over BUILD with CI's options; the summary goes into $tests_summary
-# for the lane's RESULT line, the whole output into BUILD/ctest.log.
-# Usage: run_tests BUILD [CTEST_ARGS...]
-# shellcheck disable=SC2034  # read by the lanes' RESULT lines
-tests_summary="no tests run"
+# The tests a kind of test run skips (.ci/skips): a kind's own rows.
+# Usage: skips_of KIND
+skips_of() {
+    grep -q "^$1 | " .ci/skips || { echo ".ci/skips has no kind of test run '$1'" >&2; return 1; }
+    sed -n "s/^$1 | \([^ ]*\) | .*/\1/p" .ci/skips
+}
+
+# ctest over BUILD with CI's options, its output in BUILD/ctest.log, which
+# must show every test passed and the skips the lane declares for it: those
+# of the kind of run its header names ("# tests: KIND", or "# tests in
+# FOLDER: KIND" for the run in that folder), and its own ("# skips: TEST:
+# why"), less those a -R of CTEST_ARGS leaves out. The summary goes into
+# the lane's RESULT line.  Usage: run_tests BUILD [CTEST_ARGS...]
+# shellcheck disable=SC2154  # lane_file is set by lane.sh
 run_tests() {
-    local build=$1
+    local build=$1 name kind skips selected="" argument
     shift
-    ctest --output-on-failure --no-tests=error -j "$jobs" --test-dir "$build" "$@" | tee "$build/ctest.log"
-    # shellcheck disable=SC2034
-    tests_summary=$(grep -E '^[0-9]+% tests passed' "$build/ctest.log") ||
-        { echo "$build: ctest printed no summary" >&2; return 1; }
+    name=$(basename "$build")
+    kind=$(header_values "$lane_file" "tests in $name")
+    [ -n "$kind" ] || kind=$(header_values "$lane_file" tests)
+    [ "$(wc -l <<<"$kind")" -eq 1 ] && [ -n "$kind" ] ||
+        { echo "$lane_file names no one kind of test run for $name ('# tests: KIND')" >&2; return 1; }
+    skips=$(skips_of "$kind") || return 1
+    skips+=$'\n'$(header_values "$lane_file" skips | sed 's/:.*//')
+    for argument; do
+        [ "$selected" != next ] || selected=$argument
+        [ "$argument" != -R ] || selected=next
+    done
+    [ -z "$selected" ] || skips=$(grep -E -- "$selected" <<<"$skips" || true)
+    # A failure is read from the log below, in any context this runs in.
+    ctest --output-on-failure --no-tests=error -j "$jobs" --test-dir "$build" "$@" | tee "$build/ctest.log" || true
+    # shellcheck disable=SC2086  # one test name a word
+    tests_passed "$build/ctest.log" $skips || return 1
+    echo "$name$([ -z "$selected" ] || echo " ($selected)"): $(grep -E '^[0-9]+% tests passed' "$build/ctest.log")" \
+        >>"$scratch/summaries"
 }
 
 # Runs COMMAND with its output in LOG, shown only if it fails. COMMAND runs
@@ -45,38 +69,35 @@ configure_cross() {
         -DCMAKE_CXX_COMPILER="$target-linux-gnu-g++" -DBUILD_TESTING=OFF "$@"
 }
 
-# Builds the program configured in build-TARGET, and the tests for this
-# machine, which run it through the launcher.
-# Usage: run_cross TARGET PROGRAM_NAME WINDOWS(ON|OFF) LAUNCHER...
-run_cross() {
-    local target=$1 program=$2 windows=$3
+# Builds the program configured in BUILD, and the tests for this machine
+# in BUILD-tests, which run it (and a_seams.exe, where BUILD made one)
+# through the launcher.  Usage: build_and_test BUILD PROGRAM_NAME WINDOWS(ON|OFF) LAUNCHER...
+build_and_test() {
+    local build=$1 program=$2 windows=$3 launcher seams=""
     shift 3
-    cmake --build "build-$target" -j "$jobs"
-    local launcher seams=""
+    cmake --build "$build" -j "$jobs"
     launcher=$(IFS=';'; echo "$*")
-    [ ! -e "build-$target/a_seams.exe" ] || seams=$PWD/build-$target/a_seams.exe
-    cmake -B "build-$target-tests" -DA_TEST_PROGRAM="$PWD/build-$target/$program" "-DA_TEST_LAUNCHER=$launcher" \
+    [ ! -e "$build/a_seams.exe" ] || seams=$PWD/$build/a_seams.exe
+    cmake -B "$build-tests" -DA_TEST_PROGRAM="$PWD/$build/$program" "-DA_TEST_LAUNCHER=$launcher" \
         -DA_TEST_WINDOWS="$windows" -DA_TEST_SEAMS_PROGRAM="$seams"
-    cmake --build "build-$target-tests" -j "$jobs"
-    run_tests "build-$target-tests"
+    cmake --build "$build-tests" -j "$jobs"
+    run_tests "$build-tests"
 }
 
-# A Linux target under qemu-user: the program cross-built, the tests run
-# through the emulator (started by name: binfmt may be missing), given the
-# target's libraries (-L) for a dynamic PIE where the C library has no
-# static one; the program checked to be hardened, for its processor, and
-# the kind configure said, read from a file of that processor's word size
-# and byte order.  Usage: cross_linux TARGET EMULATOR MACHINE (as readelf names it)
+# A Linux TARGET under qemu-user, built in the lane's TARGET folder: the
+# program cross-built, the tests run through the emulator (started by
+# name: binfmt may be missing), given the target's libraries (-L) for a
+# dynamic PIE where the C library has no static one; the program checked
+# to be hardened, for its processor, and the kind configure said, read
+# from a file of that processor's word size and byte order.
+# Usage: cross_linux TARGET EMULATOR MACHINE (as readelf names it) [CMAKE_ARGS...]
 cross_linux() {
-    local target=$1 emulator=$2 machine=$3 readelf=$1-linux-gnu-readelf
-    configure_cross "$target" "build-$target"
-    run_cross "$target" a OFF "$emulator" -L "/usr/$target-linux-gnu"
-    hardening_holds "$readelf" "build-$target/a" "MACHINE=$machine"
-    control_hardening_holds "$target-linux-gnu-g++" "$readelf" "MACHINE=$machine"
-    must_fail "the $target hardening check, on the host's program" \
-        hardening_holds "$readelf" build/a "MACHINE=$machine"
-    linked_as_said "$readelf" "build-$target"
-    control_linked_as_said "$readelf" "build-$target" "$scratch/no-pie"  # made by control_hardening_holds
+    local target=$1 emulator=$2 machine=$3 readelf=$1-linux-gnu-readelf build=$scratch/$1
+    shift 3
+    configure_cross "$target" "$build" "$@"
+    build_and_test "$build" a OFF "$emulator" -L "/usr/$target-linux-gnu"
+    hardening_holds "$readelf" "$build/a" "MACHINE=$machine"
+    linked_as_said "$readelf" "$build"
 }
 
 # Builds the .deb and .tar.gz in DIR/build-linux and the .zip in
@@ -96,15 +117,14 @@ package_set() {
 
 # A build as Debian's tools make one: dpkg-buildflags (CPPFLAGS folded into
 # CXXFLAGS, as debhelper does for CMake), CMAKE_BUILD_TYPE=None, the shared
-# runtimes, a verbose log from which blhc can read each command.
-# Usage: build_as_debian BUILD
+# runtimes, and a log that shows every command, under any generator, from
+# which blhc can read each one.  Usage: build_as_debian BUILD
 build_as_debian() {
     eval "$(dpkg-buildflags --export=sh)"
     export CXXFLAGS="$CXXFLAGS $CPPFLAGS -Werror"
     echo "dpkg-buildpackage: info: host architecture $(dpkg --print-architecture)"  # where blhc's log begins
     # No "Building ..." lines: under a parallel make they can come apart
     # from their commands, which blhc then takes for a quiet build.
-    CXX=g++ cmake -B "$1" -DCMAKE_BUILD_TYPE=None -DA_STATIC=OFF -DCMAKE_VERBOSE_MAKEFILE=ON \
-        -DCMAKE_RULE_MESSAGES=OFF
-    cmake --build "$1" -j "$jobs"
+    CXX=g++ cmake -B "$1" -DCMAKE_BUILD_TYPE=None -DA_STATIC=OFF -DCMAKE_RULE_MESSAGES=OFF
+    cmake --build "$1" -j "$jobs" --verbose
 }

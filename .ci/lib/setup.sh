@@ -1,12 +1,18 @@
 # shellcheck shell=bash
 # The set-up a lane can need, made once by .ci/run before the lanes start:
-# a lane's "# needs:" line names which (readme, zig, locales, wine,
-# small-disk). Packages are always checked. Defines functions only.
+# a lane's "# needs:" line names which, each a setup_NAME here, and its
+# "# packages:" line the Debian packages it needs beyond its set-ups'.
+# Defines functions only.
 
-packages=(cmake g++ make ninja-build libgtest-dev clang libc++-dev libc++abi-dev groff-base mandoc file
-    g++-i686-linux-gnu g++-s390x-linux-gnu g++-aarch64-linux-gnu qemu-user-static
-    g++-mingw-w64-x86-64 wine wine64 libwine-dev clang-tools lld llvm lintian blhc devscripts strace
-    libarchive-tools unzip shellcheck python3-minimal)
+# The set-ups a lane can name, and the packages each needs (read by .ci/run).
+# shellcheck disable=SC2034
+declare -A setup_packages_of=(
+    [readme]="cmake g++ make libgtest-dev groff-base mandoc strace"
+    [zig]="npm"
+    [locales]="locales"
+    [wine]="wine wine64 locales"
+    [small-disk]=""
+)
 
 # apt waits this long for a lock that another install holds, rather than
 # failing at once: dpkg's lock by apt's own option, the package lists'
@@ -32,23 +38,22 @@ while_locked() {
         waited=$((waited + 2))
     done
 }
-scratch_setup=build-ci
+scratch_setup=${A_CI_OUT:-build-ci}
 
+# Installs those of PACKAGE... that are not installed; npm may come with
+# Node.js rather than from Debian, and counts as there if it runs.
+# Usage: setup_packages PACKAGE...
 setup_packages() {
     local package missing=()
-    for package in "${packages[@]}"; do
+    for package; do
+        [ "$package" != npm ] || ! command -v npm >/dev/null || continue
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep "install ok installed" >/dev/null ||
             missing+=("$package")
     done
-    if [ ${#missing[@]} -gt 0 ]; then
-        while_locked apt_get update
-        apt_get install -y "${missing[@]}"
-    fi
-    # npm may come with Node.js rather than from Debian.
-    if ! command -v npm >/dev/null; then
-        while_locked apt_get update
-        apt_get install -y npm
-    fi
+    [ ${#missing[@]} -gt 0 ] || return 0
+    echo "installing ${missing[*]}"
+    while_locked apt_get update
+    apt_get install -y "${missing[@]}"
 }
 
 # Zig, for the macOS and musl lanes: the version and the package's
@@ -72,6 +77,7 @@ setup_locales() {
 # with no streams. Without address randomisation Wine now and then fails
 # to start ("failed to map the shared user data").
 setup_wine() {
+    setup_locales
     WINEPREFIX=$(mktemp -d)
     export WINEPREFIX WINEDEBUG=-all
     cleanups+=(cleanup_wine)
@@ -86,38 +92,44 @@ cleanup_wine() {
 }
 
 # Wine reports a file-size limit as an I/O error, so a disk that fills
-# part-way through a block needs a small file system, one a lane, mounted
-# where this machine lets us; its path goes to the lane as
-# A_TEST_SMALL_DISK, empty where none could be mounted.
-# Usage: setup_small_disk LANE
+# part-way through a block needs a small file system, one a lane, which
+# only root can mount: without it the lane cannot show what it declares.
+# Its path goes to the lane as A_TEST_SMALL_DISK.  Usage: small_disk_for LANE
 declare -A small_disks  # read by .ci/run
-setup_small_disk() {
-    mkdir -p "build-ci/small-disk-$1"
-    if mount -t tmpfs -o size=100k tmpfs "build-ci/small-disk-$1" 2>/dev/null; then
-        small_disks[$1]=$PWD/build-ci/small-disk-$1
-        cleanups+=("umount build-ci/small-disk-$1")
-    else
-        # shellcheck disable=SC2034
-        small_disks[$1]=""
-        echo "note: cannot mount a small file system here; lane $1 skips the part-full disk"
-    fi
+small_disk_for() {
+    local folder=$scratch_setup/small-disk-$1
+    mkdir -p "$folder"
+    mount -t tmpfs -o size=100k tmpfs "$folder" ||
+        { echo "lane $1 needs a small file system, and this machine mounts none here (as root it would)" >&2; return 1; }
+    # shellcheck disable=SC2034
+    small_disks[$1]=$PWD/$folder
+    cleanups+=("umount $folder")
 }
 
-# The README's two set-up commands, run as it gives them, with -Werror:
-# the example must be answered and the tests pass. Lanes that need it use
-# the build it leaves in build/.
+# The README's two set-up commands, run as it gives them, in a copy of the
+# tree of their own, so that -Werror builds whatever an earlier build/
+# holds: the example must be answered and the tests pass, skipping only
+# what a POSIX run skips. Lanes that need it use the build it makes,
+# A_CI_README_BUILD.
 setup_readme() {
-    local example_command test_command example_output
+    local folder=$scratch_setup/readme example_command test_command example_output
     example_command=$(readme_command "Build and run the program on the example")
     test_command=$(readme_command "Build and run the tests")
     if [ -z "$example_command" ] || [ -z "$test_command" ]; then
         echo "README.md: a set-up command is missing" >&2
         return 1
     fi
-    example_output=$(bash -c "$example_command" | tail -n 1) || { echo "README example failed" >&2; return 1; }
+    rm -rf "$folder"
+    mkdir -p "$folder/tree"
+    git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$folder/tree"
+    example_output=$(cd "$folder/tree" && bash -c "$example_command" | tail -n 1) ||
+        { echo "README example failed" >&2; return 1; }
     answers_example "the README example" "$example_output"
-    bash -c "$test_command" | tee build-ci/readme-tests.log || { echo "README test command failed" >&2; return 1; }
-    echo "RESULT: readme: the example answered; $(grep -E '^[0-9]+% tests passed' build-ci/readme-tests.log)"
+    (cd "$folder/tree" && bash -c "$test_command") | tee "$folder/ctest.log" || true
+    # shellcheck disable=SC2046  # one test name a word
+    tests_passed "$folder/ctest.log" $(skips_of posix) || { echo "README test command failed" >&2; return 1; }
+    export A_CI_README_BUILD=$PWD/$folder/tree/build
+    echo "RESULT: readme: the example answered; $(grep -E '^[0-9]+% tests passed' "$folder/ctest.log")"
 }
 
 cleanups=()
