@@ -4,12 +4,13 @@
 # Sourced by every lane; defines functions only.
 
 : "${jobs:=$(nproc)}" "${scratch:=build-ci}"  # set by .ci/run and lane.sh
+: "${skips_table:=.ci/skips}"  # the framework's own tests name another
 
 # The tests a kind of test run skips (.ci/skips): a kind's own rows.
 # Usage: skips_of KIND
 skips_of() {
-    grep -q "^$1 | " .ci/skips || { echo ".ci/skips has no kind of test run '$1'" >&2; return 1; }
-    sed -n "s/^$1 | \([^ ]*\) | .*/\1/p" .ci/skips
+    [ -n "${1:-}" ] && grep -q "^$1 | " "$skips_table" || { echo "$skips_table has no kind of test run '${1:-}'" >&2; return 1; }
+    sed -n "s/^$1 | \([^ ]*\) | .*/\1/p" "$skips_table"
 }
 
 # ctest over BUILD with CI's options, its output in BUILD/ctest.log, which
@@ -53,11 +54,11 @@ logged() {
     wait $! || { cat "$log"; echo "failed: $*" >&2; return 1; }
 }
 
-# The line indented under the README line that starts with TEXT: one of
-# the two set-up commands.  Usage: readme_command TEXT
+# The line indented under the line of README.md (or FILE) that starts
+# with TEXT: one of the two set-up commands.  Usage: readme_command TEXT [FILE]
 readme_command() {
     awk -v start="$1" 'index($0, start) == 1 { found = 1; next }
-        found && /^    / { sub(/^    /, ""); print; exit }' README.md
+        found && /^    / { sub(/^    /, ""); print; exit }' "${2:-README.md}"
 }
 
 # Configures BUILD for a Linux TARGET with Debian's cross compiler.

@@ -52,7 +52,7 @@ def compile_entry(build, target, source, config):
     found = []
     for entry in entries:
         output = object_of(entry).replace("\\", "/")
-        if os.path.basename(entry["file"]) != source or f"{target}.dir/" not in output:
+        if os.path.basename(entry["file"]) != source or f"/{target}.dir/" not in "/" + output:
             continue
         if config and f"/{config}/" not in "/" + output:
             continue

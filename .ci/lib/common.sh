@@ -54,7 +54,10 @@ readable() {
 build_lines() {
     local build=$1
     [ -d "$build" ] || { echo "$build: no such build" >&2; return 1; }
-    if [ ! -f "$build/compile_commands.json" ] || [ ! -d "$build/.cmake/api/v1/reply" ]; then
+    if [ ! -f "$build/CMakeCache.txt" ] && [ ! -f "$build/compile_commands.json" ]; then
+        echo "$build is no build CMake configured, and cannot be configured again" >&2
+        return 1
+    elif [ ! -f "$build/compile_commands.json" ] || [ ! -d "$build/.cmake/api/v1/reply" ]; then
         mkdir -p "$build/.cmake/api/v1/query"
         : >"$build/.cmake/api/v1/query/codemodel-v2"
         cmake -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$build" >/dev/null ||
