@@ -358,19 +358,23 @@ cases_owned_by_root() {
 }
 
 cases_zip_times_in_utc() {
+    local epoch
     mkdir -p "$scratch/tree"
     echo program >"$scratch/tree/a.exe"
-    touch -d @1700000000 "$scratch/tree/a.exe" "$scratch/tree"
-    (cd "$scratch/tree" && TZ=UTC bsdtar -a -cf ../utc.zip .)
-    (cd "$scratch/tree" && TZ=Pacific/Kiritimati bsdtar -a -cf ../kiritimati.zip .)
-    passes "times of SOURCE_DATE_EPOCH in UTC" "utc.zip: every time SOURCE_DATE_EPOCH in UTC" \
-        env SOURCE_DATE_EPOCH=1700000000 bash -c 'source .ci/lib/checks.sh; zip_times_in_utc "$1"' _ "$scratch/utc.zip"
-    rejects "times of Kiritimati" "not 2023 Nov 14 22:13:20 (UTC)" \
-        env SOURCE_DATE_EPOCH=1700000000 bash -c 'source .ci/lib/checks.sh; zip_times_in_utc "$1"' _ "$scratch/kiritimati.zip"
+    # 1700000000: 14 November 2023, 22:13:20 UTC; 1767571200: 5 January 2026, 0:00, a day of one digit.
+    for epoch in 1700000000 1767571200; do
+        touch -d "@$epoch" "$scratch/tree/a.exe" "$scratch/tree"
+        (cd "$scratch/tree" && TZ=UTC bsdtar -a -cf "../utc-$epoch.zip" .)
+        (cd "$scratch/tree" && TZ=Pacific/Kiritimati bsdtar -a -cf "../kiritimati-$epoch.zip" .)
+        passes "times of SOURCE_DATE_EPOCH $epoch in UTC" "utc-$epoch.zip: every time SOURCE_DATE_EPOCH in UTC" \
+            env SOURCE_DATE_EPOCH=$epoch bash -c 'source .ci/lib/checks.sh; zip_times_in_utc "$1"' _ "$scratch/utc-$epoch.zip"
+        rejects "times of $epoch in Kiritimati" "(UTC)" \
+            env SOURCE_DATE_EPOCH=$epoch bash -c 'source .ci/lib/checks.sh; zip_times_in_utc "$1"' _ "$scratch/kiritimati-$epoch.zip"
+    done
     rejects "another SOURCE_DATE_EPOCH" "not 2023 Nov 14 22:13:22 (UTC)" \
-        env SOURCE_DATE_EPOCH=1700000003 bash -c 'source .ci/lib/checks.sh; zip_times_in_utc "$1"' _ "$scratch/utc.zip"
+        env SOURCE_DATE_EPOCH=1700000003 bash -c 'source .ci/lib/checks.sh; zip_times_in_utc "$1"' _ "$scratch/utc-1700000000.zip"
     rejects "no SOURCE_DATE_EPOCH" "SOURCE_DATE_EPOCH is not set" \
-        env -u SOURCE_DATE_EPOCH bash -c 'source .ci/lib/checks.sh; zip_times_in_utc "$1"' _ "$scratch/utc.zip"
+        env -u SOURCE_DATE_EPOCH bash -c 'source .ci/lib/checks.sh; zip_times_in_utc "$1"' _ "$scratch/utc-1700000000.zip"
     rejects "a file that is no .zip" "is no .zip zipinfo reads" \
         env SOURCE_DATE_EPOCH=1700000000 bash -c 'source .ci/lib/checks.sh; zip_times_in_utc "$1"' _ "$scratch/tree/a.exe"
     rejects "a .zip never made" "does not exist" zip_times_in_utc "$scratch/no-such.zip"

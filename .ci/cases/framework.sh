@@ -318,6 +318,7 @@ tests_of() {
         source .ci/lib/build.sh
         lane_file=$1 skips_table=$2
         shift 2
+        rm -f "$1"/ctest*.log
         run_tests "$@"' tests_of "$@"
 }
 cases_run_tests() {
@@ -343,6 +344,9 @@ cases_run_tests() {
         tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests" -R '^A\.'
     passes "a run of others, by -R" "tests/ctest.log: every test passed, 1 skipped as declared" \
         tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests" -R 'Too$'
+    passes "a second run, in a log of its own" "tests/ctest-2.log: every test passed, 2 skipped as declared" \
+        bash -c '"$@" >/dev/null && source .ci/lib/checks.sh && source .ci/lib/build.sh &&
+            lane_file=$2 skips_table=$3 run_tests "$4"' _ tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests"
     rejects "a skip not declared" "skipped, but not declared: E.SkipsToo" \
         tests_of "$scratch/lane-skipping" "$scratch/skips" "$scratch/tests"
     rejects "a test that fails" "not every test passed" tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/failing"

@@ -13,7 +13,8 @@ skips_of() {
     sed -n "s/^$1 | \([^ ]*\) | .*/\1/p" "$skips_table"
 }
 
-# ctest over BUILD with CI's options, its output in BUILD/ctest.log, which
+# ctest over BUILD with CI's options, its output in BUILD/ctest.log (a
+# later run's in ctest-2.log, ctest-3.log, ...), which
 # must show every test passed and the skips the lane declares for it: those
 # of the kind of run its header names ("# tests: KIND", or "# tests in
 # FOLDER: KIND" for the run in that folder), and its own ("# skips: TEST:
@@ -21,8 +22,10 @@ skips_of() {
 # the lane's RESULT line.  Usage: run_tests BUILD [CTEST_ARGS...]
 # shellcheck disable=SC2154  # lane_file is set by lane.sh
 run_tests() {
-    local build=$1 name kind skips selected="" argument
+    local build=$1 name kind skips selected="" argument log runs=1
     shift
+    log=$build/ctest.log
+    while [ -e "$log" ]; do log=$build/ctest-$((runs += 1)).log; done
     name=$(basename "$build")
     kind=$(header_values "$lane_file" "tests in $name")
     [ -n "$kind" ] || kind=$(header_values "$lane_file" tests)
@@ -36,11 +39,10 @@ run_tests() {
     done
     [ -z "$selected" ] || skips=$(grep -E -- "$selected" <<<"$skips" || true)
     # A failure is read from the log below, in any context this runs in.
-    ctest --output-on-failure --no-tests=error -j "$jobs" --test-dir "$build" "$@" | tee "$build/ctest.log" || true
+    ctest --output-on-failure --no-tests=error -j "$jobs" --test-dir "$build" "$@" | tee "$log" || true
     # shellcheck disable=SC2086  # one test name a word
-    tests_passed "$build/ctest.log" $skips || return 1
-    echo "$name$([ -z "$selected" ] || echo " ($selected)"): $(grep -E '^[0-9]+% tests passed' "$build/ctest.log")" \
-        >>"$scratch/summaries"
+    tests_passed "$log" $skips || return 1
+    echo "$name$([ -z "$selected" ] || echo " ($selected)"): $(grep -E '^[0-9]+% tests passed' "$log")" >>"$scratch/summaries"
 }
 
 # Runs COMMAND with its output in LOG, shown only if it fails. COMMAND runs

@@ -247,7 +247,8 @@ zip_times_in_utc() {
     local expected times
     readable "$1" || return 1
     [ -n "${SOURCE_DATE_EPOCH:-}" ] || { echo "SOURCE_DATE_EPOCH is not set" >&2; return 1; }
-    expected=$(LC_ALL=C date -u -d "@$((SOURCE_DATE_EPOCH - SOURCE_DATE_EPOCH % 2))" '+%Y %b %d %H:%M:%S')
+    # zipinfo writes the day of the month without a leading zero.
+    expected=$(LC_ALL=C date -u -d "@$((SOURCE_DATE_EPOCH - SOURCE_DATE_EPOCH % 2))" '+%Y %b %-d %H:%M:%S')
     LC_ALL=C zipinfo -h "$1" >/dev/null 2>&1 || { echo "$1 is no .zip zipinfo reads" >&2; return 1; }
     times=$(LC_ALL=C zipinfo -v "$1" | sed -n 's/^ *file last modified on (DOS date\/time): *//p' | sort -u)
     if [ -z "$times" ] || [ "$times" != "$expected" ]; then
