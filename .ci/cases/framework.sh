@@ -311,15 +311,18 @@ test_project() {
         'if(FAIL)' '  add_test(NAME C.Fails COMMAND false)' 'endif()' >"$1/CMakeLists.txt"
 }
 # run_tests of the lane file LANE (its header), with the table of skips
-# SKIPS, over BUILD.  Usage: tests_of LANE SKIPS BUILD [CTEST_ARGS...]
+# SKIPS, over BUILD, its earlier logs gone; after --then, again with the
+# arguments that follow.  Usage: tests_of LANE SKIPS BUILD [CTEST_ARGS...] [--then CTEST_ARGS...]
 tests_of() {
     bash --noprofile --norc -c 'set -euo pipefail
         source .ci/lib/checks.sh
         source .ci/lib/build.sh
-        lane_file=$1 skips_table=$2
-        shift 2
-        rm -f "$1"/ctest*.log
-        run_tests "$@"' tests_of "$@"
+        lane_file=$1 skips_table=$2 build=$3 first=()
+        shift 3
+        while [ $# -gt 0 ] && [ "$1" != --then ]; do first+=("$1"); shift; done
+        rm -f "$build"/ctest*.log
+        run_tests "$build" "${first[@]}"
+        [ $# -eq 0 ] || { shift; run_tests "$build" "$@"; }' tests_of "$@"
 }
 cases_run_tests() {
     test_project "$scratch/project"
@@ -344,9 +347,9 @@ cases_run_tests() {
         tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests" -R '^A\.'
     passes "a run of others, by -R" "tests/ctest.log: every test passed, 1 skipped as declared" \
         tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests" -R 'Too$'
-    passes "a second run, in a log of its own" "tests/ctest-2.log: every test passed, 2 skipped as declared" \
-        bash -c '"$@" >/dev/null && source .ci/lib/checks.sh && source .ci/lib/build.sh &&
-            lane_file=$2 skips_table=$3 run_tests "$4"' _ tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests"
+    passes "a second run, in a log of its own" \
+        $'tests/ctest.log: every test passed, 2 skipped as declared\ntests/ctest-2.log: every test passed, 1 skipped as declared' \
+        tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests" --then -R 'Too$'
     rejects "a skip not declared" "skipped, but not declared: E.SkipsToo" \
         tests_of "$scratch/lane-skipping" "$scratch/skips" "$scratch/tests"
     rejects "a test that fails" "not every test passed" tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/failing"
