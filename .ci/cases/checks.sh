@@ -325,7 +325,8 @@ passing_deb() {
         ' -- nobody <nobody@example.org>  Sun, 03 Jan 2027 00:00:00 +0000' | gzip -9n >"$doc/changelog.gz"
     find "$root" -type d -exec chmod 0755 {} +
     chmod 0644 "$doc/copyright" "$doc/changelog.gz" "$root/DEBIAN/control" "$root/usr/share/man/man1/other.1.gz"
-    dpkg-deb --root-owner-group -b "$root" "$1" >/dev/null
+    # The files' own times, not an old SOURCE_DATE_EPOCH's, which lintian calls ancient.
+    env -u SOURCE_DATE_EPOCH dpkg-deb --root-owner-group -b "$root" "$1" >/dev/null
 }
 cases_lintian_passes() {
     passing_deb "$scratch/passing.deb"
@@ -349,10 +350,12 @@ cases_owned_by_root() {
     archive_of "$scratch/tree" "$scratch/root.tar.gz" --uid 0 --gid 0
     archive_of "$scratch/tree" "$scratch/nobody.zip" --uid 65534 --gid 65534
     archive_of "$scratch/tree" "$scratch/group.tar.gz" --uid 0 --gid 100
+    archive_of "$scratch/tree" "$scratch/owner.tar.gz" --uid 1000 --gid 0
     archive_of "$scratch/none" "$scratch/none.tar.gz" --uid 0 --gid 0
     passes "every entry 0:0" "root.tar.gz: every entry owned by 0:0" owned_by_root "$scratch/root.tar.gz"
     rejects "entries owned by nobody" "are not owned by 0:0" owned_by_root "$scratch/nobody.zip"
     rejects "entries of group 100" "are not owned by 0:0" owned_by_root "$scratch/group.tar.gz"
+    rejects "entries of owner 1000, group 0" "are not owned by 0:0" owned_by_root "$scratch/owner.tar.gz"
     rejects "an archive of no entries" "has no entries" owned_by_root "$scratch/none.tar.gz"
     rejects "an archive never made" "does not exist" owned_by_root "$scratch/no-such.tar.gz"
 }
@@ -514,6 +517,14 @@ cases_hardened_as_distributions_harden() {
     else
         passes "a hardened program" "hardening-check passes good/a" hardened_as_distributions_harden "$scratch/good"
     fi
+    # Where the startup files have it (Ubuntu's, Fedora's), the program's own control-flow protection counts.
+    rejects "a program without control-flow protection, where the startup files have it" "Control flow integrity: no" \
+        bash -c 'source .ci/lib/checks.sh; startup_files_lack_cet() { return 1; }; hardened_as_distributions_harden "$1"' \
+        _ "$scratch/good"
+    mkdir -p "$scratch/unbuilt"
+    cp "$scratch/good/a" "$scratch/unbuilt/a"
+    rejects "a program in a folder that is no build" "no build CMake configured" \
+        hardened_as_distributions_harden "$scratch/unbuilt"
     rejects "a program not fortified" "hardening-check fails" hardened_as_distributions_harden "$scratch/unfortified"
     rejects "a program bound lazily" "hardening-check fails" hardened_as_distributions_harden "$scratch/lazy"
     rejects "a build never made" "does not exist" hardened_as_distributions_harden "$scratch/no-such-build"

@@ -32,7 +32,7 @@ cases_must_fail() {
     local context
     for context in if "||" "&&" plain; do
         passes "a check that fails, within $context" "" in_context "$context" must_fail "the check" false
-        rejects "a check that passes, within $context" "passed what it must reject" \
+        rejects "a check that passes, within $context" "the check passed what it must reject" \
             in_context "$context" must_fail "the check" true
         rejects "an input never made, within $context" "was never made" \
             in_context "$context" must_fail "the check" test -e @scratch@/never-made
@@ -48,7 +48,7 @@ cases_must_fail_saying() {
             in_context "$context" must_fail_saying "the check" "wrong" sh -c 'echo "it is wrong" >&2; exit 1'
         rejects "a check that fails for another reason, within $context" "without saying 'wrong'" \
             in_context "$context" must_fail_saying "the check" "wrong" sh -c 'echo "cannot run" >&2; exit 127'
-        rejects "a check that passes, within $context" "passed what it must reject" \
+        rejects "a check that passes, within $context" "the check passed what it must reject" \
             in_context "$context" must_fail_saying "the check" "wrong" sh -c 'echo "it is wrong"'
         rejects "an input never made, within $context" "was never made" \
             in_context "$context" must_fail_saying "the check" "wrong" cat @scratch@/never-made
@@ -118,6 +118,7 @@ cases_defined_functions() {
     passes "the functions bash defines, sorted" "" prints $'one\nthree\ntwo' defined_functions "$scratch/library.sh"
     passes "none of the caller's own" "" prints "" env -i PATH="$PATH" BASH_FUNC_exported%%='() { :; }' \
         bash -c 'source .ci/lib/common.sh; : >"$1"; defined_functions "$1"' _ "$scratch/empty.sh"
+    rejects "a file that fails when sourced" "fails when it is sourced" defined_functions "$scratch/failing.sh"
     rejects "a file never made" "does not exist" defined_functions "$scratch/no-such.sh"
 }
 
@@ -166,7 +167,8 @@ cases_two_files() {
     : >"$scratch/empty"
     passes "two files" "" two_files "$scratch/a" "$scratch/b"
     rejects "one file twice" "are the same file" two_files "$scratch/a" "$scratch/a"
-    rejects "an empty one" "is empty" two_files "$scratch/a" "$scratch/empty"
+    rejects "an empty one second" "empty is empty" two_files "$scratch/a" "$scratch/empty"
+    rejects "an empty one first" "empty is empty" two_files "$scratch/empty" "$scratch/a"
     rejects "one never made" "does not exist" two_files "$scratch/a" "$scratch/no-such-file"
     rejects "three" "not 3" two_files "$scratch/a" "$scratch/b" "$scratch/a"
 }
@@ -218,6 +220,10 @@ cases_build_lines() {
     passes "Ninja Multi-Config: Debug's link" "" lines_have -Wl,-z,now "$build" a link a.cpp Debug
     rejects "Ninja Multi-Config: a configuration it does not have" "no configuration MinSizeRel" \
         build_lines "$build" a link a.cpp MinSizeRel
+    mkdir -p "$scratch/msvc/.cmake/api/v1/reply"
+    printf '[{"directory": "%s", "command": "clang-cl /O2 /FoCMakeFiles/a.dir/a.cpp.obj -c /s/a.cpp", "file": "/s/a.cpp"}]\n' \
+        "$PWD/$scratch/msvc" >"$scratch/msvc/compile_commands.json"
+    passes "MSVC's object, named by /Fo" "" prints "$PWD/$scratch/msvc/CMakeFiles/a.dir/a.cpp.obj" build_lines "$scratch/msvc" a object
     rejects "a build never made" "no such build" build_lines "$scratch/no-such-build" a compile
     mkdir -p "$scratch/unconfigured"
     rejects "a folder that is no build" "cannot be configured again" build_lines "$scratch/unconfigured" a compile
@@ -267,6 +273,24 @@ cases_driver() {
     rejects "a lane that is not there" "no lane 'nosuch'; the lanes are:" driver nosuch
     mkdir -p "$scratch/none"
     rejects "a folder of no lanes" "no lane to run" env A_CI_LANES="$scratch/none" A_CI_OUT="$scratch/out" bash .ci/run
+    fixture_lane local $'A lane.\nneeds: locales\npackages:' 'echo "RESULT: local: ran"'
+    fixture_lane installing $'A lane.\nneeds:\npackages: bash nosuch-package' 'echo "RESULT: installing: ran"'
+    fixture_lane zig $'A lane.\nneeds: zig\npackages:' 'echo "RESULT: zig: ran"'
+    fixture_lane disk $'A lane.\nneeds: small-disk\npackages:' \
+        'mountpoint -q "$A_TEST_SMALL_DISK" && echo "RESULT: disk: $A_TEST_SMALL_DISK mounted"'
+    rejects "a lane that needs nothing gets no set-up" "set-up:" driver_says "set-up:" good
+    passes "a lane that needs locales gets that set-up" "" driver_says "set-up: locales" local
+    rejects "and no other" "set-up: readme" driver_says "set-up: readme" local
+    passes "a lane's packages asked of apt, those not installed alone" "" \
+        env A_CI_APT_DRY_RUN=1 bash -c "$(declare -f driver driver_says); driver_says 'apt-get install -y nosuch-package' installing"
+    rejects "none installed there" "apt-get install -y bash" \
+        env A_CI_APT_DRY_RUN=1 bash -c "$(declare -f driver driver_says); driver_says 'apt-get install -y bash' installing"
+    passes "zig's set-up needs npm" "" prints "npm" driver --packages zig
+    passes "the locales' set-up needs Debian's locales" "" prints "locales" driver --packages local
+    if [ "$(id -u)" -eq 0 ]; then
+        passes "a small disk for the lane that needs one" "" driver_says "RESULT: disk: $PWD/$scratch/out/small-disk-disk mounted" disk
+        rejects "unmounted once the run has ended" "is not a mountpoint" mountpoint "$scratch/out/small-disk-disk"
+    fi
     passes "the packages of a lane and its set-ups" "" prints \
         "cmake g++ groff-base libgtest-dev lintian locales make mandoc strace wine wine64" driver --packages wanting
     passes "no package for a lane of none" "" prints "" driver --packages good
@@ -296,6 +320,8 @@ cases_lane_done() {
     rejects "a fact proved twice, declared once" "proved, but not declared: fact says: yes" driver twice
     rejects "no fact declared" "declares no fact it proves" driver silent
     rejects "a check that fails" "does not say: no" driver failing
+    rejects "facts that differ fail the lane itself" "== lane missing: FAILED (status 1)" driver missing
+    rejects "no fact declared fails the lane itself" "== lane silent: FAILED (status 1)" driver silent
 }
 
 # ---- The test runs ---------------------------------------------------------------

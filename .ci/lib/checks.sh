@@ -334,8 +334,13 @@ has_cet_note() {
 # Usage: hardened_as_distributions_harden BUILD
 hardened_as_distributions_harden() {
     local object
+    local lack=1
     readable "$1/a" || return 1
-    if [ "$(uname -m)" = x86_64 ] && startup_files_lack_cet; then
+    if [ "$(uname -m)" = x86_64 ]; then
+        startup_files_lack_cet && lack=0 || lack=$?
+        [ "$lack" -ne 2 ] || return 1
+    fi
+    if [ "$lack" -eq 0 ]; then
         object=$(build_lines "$1" a object) || return 1
         quietly has_cet_note "$object" || return 1
         hardening-check --nocfprotection "$1/a" >&2 || { echo "hardening-check fails $1/a" >&2; return 1; }

@@ -70,9 +70,11 @@ build_lines() {
 # sourced into a shell of nothing else, one a line, sorted.
 # Usage: defined_functions FILE
 defined_functions() {
+    local names
     readable "$1" || return 1
-    env -i PATH="$PATH" bash --noprofile --norc -c 'source "$1" >/dev/null 2>&1 || exit 1; declare -F' \
-        defined_functions "$1" | sed 's/^declare -f //' | sort
+    names=$(env -i PATH="$PATH" bash --noprofile --norc -c 'source "$1" >/dev/null 2>&1 || exit 1; declare -F' \
+        defined_functions "$1") || { echo "$1 fails when it is sourced" >&2; return 1; }
+    sed 's/^declare -f //' <<<"$names" | grep . | sort || true
 }
 
 # ---- What checks share ---------------------------------------------------------
@@ -83,7 +85,8 @@ two_files() {
     [ $# -eq 2 ] || { echo "two files to compare, not $#" >&2; return 1; }
     readable "$1" "$2" || return 1
     ! [ "$1" -ef "$2" ] || { echo "$1 and $2 are the same file" >&2; return 1; }
-    [ -s "$1" ] && [ -s "$2" ] || { echo "$1 or $2 is empty" >&2; return 1; }
+    [ -s "$1" ] || { echo "$1 is empty" >&2; return 1; }
+    [ -s "$2" ] || { echo "$2 is empty" >&2; return 1; }
 }
 # An ELF file as readelf reads it, or a failure saying it is none.
 # Usage: elf_sections FILE
@@ -234,8 +237,11 @@ wineserver_of() {
 # Whether this machine's C library startup files lack control-flow
 # protection, so that no program linked with them has it: an empty
 # program built with -fcf-protection shows.  Usage: startup_files_lack_cet
+# Status 2 where the probe cannot be built or read.
 startup_files_lack_cet() {
+    local notes
     printf '%s\n' 'int main(void) { return 0; }' >"$scratch/cet.c"
-    gcc -O2 -fcf-protection -o "$scratch/cet" "$scratch/cet.c"
-    ! readelf -nW "$scratch/cet" | grep 'x86 feature: IBT, SHSTK' >/dev/null
+    gcc -O2 -fcf-protection -o "$scratch/cet" "$scratch/cet.c" || { echo "the control-flow probe cannot be built" >&2; return 2; }
+    notes=$(readelf -nW "$scratch/cet") || { echo "the control-flow probe cannot be read" >&2; return 2; }
+    ! grep 'x86 feature: IBT, SHSTK' >/dev/null <<<"$notes"
 }

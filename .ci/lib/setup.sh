@@ -17,8 +17,14 @@ declare -A setup_packages_of=(
 # apt waits this long for a lock that another install holds, rather than
 # failing at once: dpkg's lock by apt's own option, the package lists'
 # lock (which apt-get update does not wait for) by trying again.
+# A_CI_APT_DRY_RUN, set, has it say what it would ask apt instead: the
+# driver's own tests see which packages a run asks for.
 apt_lock_seconds=600
 apt_get() {
+    if [ -n "${A_CI_APT_DRY_RUN:-}" ]; then
+        echo "apt-get $*"
+        return 0
+    fi
     DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$apt_lock_seconds" "$@"
 }
 # Runs COMMAND again, every 2 s up to apt_lock_seconds, while it fails
