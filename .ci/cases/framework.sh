@@ -114,7 +114,7 @@ cases_quietly() {
 cases_defined_functions() {
     printf '%s\n' 'one() { :; }' 'two () { :; }' 'function three { :; }' '# four() { :; }' 'echo "five() { :; }"' \
         >"$scratch/library.sh"
-    printf '%s\n' 'exit 3' >"$scratch/failing.sh"
+    printf '%s\n' 'one() { :; }' 'return 3' >"$scratch/failing.sh"
     passes "the functions bash defines, sorted" "" prints $'one\nthree\ntwo' defined_functions "$scratch/library.sh"
     passes "none of the caller's own" "" prints "" env -i PATH="$PATH" BASH_FUNC_exported%%='() { :; }' \
         bash -c 'source .ci/lib/common.sh; : >"$1"; defined_functions "$1"' _ "$scratch/empty.sh"
