@@ -692,6 +692,8 @@ cases_keeps_builders_flags() {
     fake_build "$scratch/kept" "-O2 -fno-stack-protector -fcf-protection=none" "-Wl,-z,norelro -Wl,-z,lazy"
     fake_build "$scratch/protected" "-O2 -fno-stack-protector -fstack-protector-strong" "-Wl,-z,lazy"
     fake_build "$scratch/aligned" "-O2 -falign-loops=16 -falign-loops=64" "-Wl,-z,lazy"
+    fake_build "$scratch/flow" "-O2 -fcf-protection=none -fcf-protection" "-Wl,-z,lazy"
+    fake_build "$scratch/clash" "-O2 -fno-stack-clash-protection -fstack-clash-protection" "-Wl,-z,lazy"
     fake_build "$scratch/bound" "-O2" "-Wl,-z,lazy -Wl,-z,now"
     fake_build "$scratch/relro" "-O2" "-Wl,-z,norelro -Wl,-z,relro"
     passes "the builder's flags alone" "kept: a has none of the project's hardening or alignment flags" \
@@ -700,6 +702,10 @@ cases_keeps_builders_flags() {
         keeps_builders_flags "$scratch/protected"
     rejects "the project's loop alignment after the builder's" "compiled with the project's -falign-loops=64" \
         keeps_builders_flags "$scratch/aligned"
+    rejects "the project's control-flow protection after the builder's" "compiled with the project's -fcf-protection" \
+        keeps_builders_flags "$scratch/flow"
+    rejects "the project's stack clash protection after the builder's" \
+        "compiled with the project's -fstack-clash-protection" keeps_builders_flags "$scratch/clash"
     rejects "the project's -z now after the builder's -z lazy" "linked with the project's -Wl,-z,now" \
         keeps_builders_flags "$scratch/bound"
     rejects "the project's -z relro after the builder's -z norelro" "linked with the project's -Wl,-z,relro" \
