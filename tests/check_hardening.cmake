@@ -12,8 +12,8 @@
 # out of OBJECTS (a.cpp's object) to __stack_chk_fail and to glibc's
 # checked functions, or without OBJECTS the program's imports, which a
 # static program has none of: there libc's own __stack_chk_fail is no
-# sign of a's, so a static program needs OBJECTS. A STRIPPED program has
-# no symbols left to show either by. The control-flow note is read from
+# sign of a's, so a static program needs OBJECTS. A STRIPPED program
+# without OBJECTS has no symbols left to show either by. The control-flow note is read from
 # OBJECTS too: the program carries it only where every startup file of the
 # C library does, which is the toolchain's and not a's. MACHINE, where
 # given, is the processor readelf must name, so that a check meant for a
@@ -177,7 +177,7 @@ else()
     set(dynamic_expected OFF)
   endif()
 endif()
-if(STRIPPED)
+if(STRIPPED AND NOT OBJECTS)
   set(expect_protector "")
   set(expect_fortify "")
 endif()
@@ -285,14 +285,14 @@ set(fortify_calls "${calls}")
 list(FILTER fortify_calls INCLUDE REGEX "^__[a-z0-9_]+_chk$")
 foreach(check IN ITEMS protector fortify)
   if(check STREQUAL "protector")
-    set(what "a call to the stack protector (__stack_chk_fail)")
+    set(what "call to the stack protector (__stack_chk_fail)")
   else()
-    set(what "a call to a checked function of _FORTIFY_SOURCE (__memcpy_chk and the like)")
+    set(what "call to a checked function of _FORTIFY_SOURCE (__memcpy_chk and the like)")
   endif()
   if(expect_${check} STREQUAL "calls" AND NOT ${check}_calls)
     list(APPEND faults "no ${what} in ${calls_from}")
   elseif(expect_${check} STREQUAL "none" AND ${check}_calls)
-    list(APPEND faults "${what} in ${calls_from}, where the build chose none (${${check}_calls})")
+    list(APPEND faults "a ${what} in ${calls_from}, where the build chose none (${${check}_calls})")
   elseif(expect_${check} STREQUAL "calls")
     list(APPEND shown "${check} called")
   elseif(expect_${check} STREQUAL "none")
