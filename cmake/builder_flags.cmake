@@ -111,6 +111,19 @@ function(a_words_read_by variable read)
   set(${variable} "${passed}" PARENT_SCOPE)
 endfunction()
 
+# Sets VARIABLE to the last of WORDS that REGEX matches whole, the one the
+# compiler or the linker goes by, or to "" where none does.
+# Usage: a_last_word(VARIABLE REGEX WORDS...)
+function(a_last_word variable regex)
+  set(last "")
+  foreach(word IN LISTS ARGN)
+    if(word MATCHES "${regex}")
+      set(last "${word}")
+    endif()
+  endforeach()
+  set(${variable} "${last}" PARENT_SCOPE)
+endfunction()
+
 # Sets VARIABLE to the word of FAMILY that the builder's flags choose: the
 # last of its words (the one the compiler or the linker goes by), or ""
 # where they name none. COMPILE_FLAGS are the builder's on the compile
@@ -130,12 +143,7 @@ function(a_builder_choice variable family compile_flags link_flags)
     list(APPEND words ${link_words})
   endif()
   a_words_read_by(words ${read} ${words})
-  set(choice "")
-  foreach(word IN LISTS words)
-    if(word MATCHES "${regex}")
-      set(choice "${word}")
-    endif()
-  endforeach()
+  a_last_word(choice "${regex}" ${words})
   set(${variable} "${choice}" PARENT_SCOPE)
 endfunction()
 
@@ -149,12 +157,7 @@ function(a_level_of variable flags msvc)
     set(regex "${a_level_gnu}")
   endif()
   a_words_of(words "${flags}")
-  set(level "")
-  foreach(word IN LISTS words)
-    if(word MATCHES "${regex}")
-      set(level "${word}")
-    endif()
-  endforeach()
+  a_last_word(level "${regex}" ${words})
   set(${variable} "${level}" PARENT_SCOPE)
 endfunction()
 
