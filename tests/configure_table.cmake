@@ -16,14 +16,21 @@
 #
 # configure_row(NAME [MULTI] [COMPILER ID] [CXXFLAGS flags] [LDFLAGS flags] [ARGS arg...] [AGAIN arg...]
 #               [DECIDES family...] [SAYS text...] [SAYS_NOT text...]
-#               [COMPILE_HAS word...] [COMPILE_LACKS word...] [LINK_HAS word...] [LINK_LACKS word...])
+#               [COMPILE_HAS word...] [COMPILE_LACKS word...] [LINK_HAS word...] [LINK_LACKS word...]
+#               [RECORD NAME=VALUE...] [FORTIFYING_COMPILER])
+# RECORD: what configure's record of the configuration (a-flags-CONFIG.cmake)
+# must set. FORTIFYING_COMPILER: the compiler wrapped to set a fortify level
+# of its own, as Ubuntu's does.
 
 set(all_compile -falign-loops=64 -fstack-protector-strong -fstack-clash-protection -fcf-protection)
 set(all_link -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 
 # Nothing asked: every flag of the project's, Release's -O3, a static PIE.
 configure_row(Defaults SAYS "a is linked: static-pie" SAYS_NOT "the builder's flags decide" "no build type was asked for"
-              COMPILE_HAS ${all_compile} -D_FORTIFY_SOURCE=3 -O3 LINK_HAS ${all_link} -static-pie)
+              COMPILE_HAS ${all_compile} -D_FORTIFY_SOURCE=3 -O3 LINK_HAS ${all_link} -static-pie
+              RECORD A_LINKED_STATICALLY=ON A_LEVEL=-O3 A_PROTECTOR=-fstack-protector-strong A_PROTECTOR_BY=project
+                     A_FLOW=-fcf-protection A_RELRO=-zrelro A_BINDING=-znow A_BINDING_BY=project
+                     A_EXECSTACK=-znoexecstack A_FORTIFY=-D_FORTIFY_SOURCE=3 A_FORTIFY_BY=project)
 
 # Each family's word in CXXFLAGS keeps the project's of that family off
 # the line, and is the one family configure names.
@@ -34,11 +41,13 @@ configure_row(StackProtectorPlain CXXFLAGS "-fstack-protector" DECIDES "stack pr
 configure_row(StackProtectorAll CXXFLAGS "-fstack-protector-all" DECIDES "stack protector"
               COMPILE_HAS -fstack-protector-all COMPILE_LACKS -fstack-protector-strong)
 configure_row(StackProtectorOff CXXFLAGS "-fno-stack-protector" ARGS -DA_STATIC=OFF DECIDES "stack protector"
-              COMPILE_HAS -fno-stack-protector COMPILE_LACKS -fstack-protector-strong LINK_LACKS -fstack-protector-strong)
+              COMPILE_HAS -fno-stack-protector COMPILE_LACKS -fstack-protector-strong LINK_LACKS -fstack-protector-strong
+              RECORD A_PROTECTOR=-fno-stack-protector A_PROTECTOR_BY=builder A_LINKED_STATICALLY=OFF)
 configure_row(ControlFlowFull CXXFLAGS "-fcf-protection=full" DECIDES "control-flow protection"
               COMPILE_HAS -fcf-protection=full COMPILE_LACKS -fcf-protection)
 configure_row(ControlFlowNone CXXFLAGS "-fcf-protection=none" DECIDES "control-flow protection"
-              COMPILE_HAS -fcf-protection=none COMPILE_LACKS -fcf-protection LINK_LACKS -fcf-protection)
+              COMPILE_HAS -fcf-protection=none COMPILE_LACKS -fcf-protection LINK_LACKS -fcf-protection
+              RECORD A_FLOW=-fcf-protection=none A_FLOW_BY=builder)
 configure_row(ControlFlowBranch CXXFLAGS "-fcf-protection=branch" DECIDES "control-flow protection"
               COMPILE_LACKS -fcf-protection)
 # GCC takes -mbranch-protection only for Arm; clang for any target.
@@ -54,9 +63,13 @@ configure_row(Fortify0 CXXFLAGS "-D_FORTIFY_SOURCE=0" DECIDES "fortify level" CO
 configure_row(FortifyUndefined CXXFLAGS "-U_FORTIFY_SOURCE" DECIDES "fortify level"
               COMPILE_HAS -U_FORTIFY_SOURCE COMPILE_LACKS -D_FORTIFY_SOURCE=3)
 configure_row(FortifyThroughWp CXXFLAGS "-Wp,-D_FORTIFY_SOURCE=2" DECIDES "fortify level"
-              COMPILE_LACKS -D_FORTIFY_SOURCE=3)
+              COMPILE_LACKS -D_FORTIFY_SOURCE=3 RECORD A_FORTIFY=-D_FORTIFY_SOURCE=2 A_FORTIFY_BY=builder)
 configure_row(FortifyUndefinedThroughWp CXXFLAGS "-Wp,-U_FORTIFY_SOURCE" DECIDES "fortify level"
-              COMPILE_LACKS -D_FORTIFY_SOURCE=3)
+              COMPILE_LACKS -D_FORTIFY_SOURCE=3 RECORD A_FORTIFY=-U_FORTIFY_SOURCE A_FORTIFY_BY=builder)
+# A compiler that sets a level of its own keeps it, and configure says so.
+configure_row(CompilersOwnFortifyLevel FORTIFYING_COMPILER SAYS_NOT "the builder's flags decide"
+              SAYS "a: the compiler sets a _FORTIFY_SOURCE level of its own; a adds none"
+              COMPILE_LACKS -D_FORTIFY_SOURCE=3 RECORD A_FORTIFY_BY=compiler A_FORTIFY=)
 # Look-alikes decide nothing: the project's flags stay.
 configure_row(FortifyInAnotherName CXXFLAGS "-Dfoo_FORTIFY_SOURCE_X" SAYS_NOT "the builder's flags decide"
               COMPILE_HAS -D_FORTIFY_SOURCE=3)
@@ -70,15 +83,18 @@ configure_row(LazyComma LDFLAGS "-Wl,-z,lazy" DECIDES binding
               SAYS "a: the builder's flags decide binding; a adds no flag of its own for them"
               LINK_HAS -Wl,-z,lazy -Wl,-z,relro LINK_LACKS -Wl,-z,now)
 configure_row(LazyAttached LDFLAGS "-Wl,-zlazy" DECIDES binding LINK_LACKS -Wl,-z,now)
-configure_row(LazyTwoWl LDFLAGS "-Wl,-z -Wl,lazy" DECIDES binding LINK_LACKS -Wl,-z,now)
+configure_row(LazyTwoWl LDFLAGS "-Wl,-z -Wl,lazy" DECIDES binding LINK_LACKS -Wl,-z,now
+              RECORD A_BINDING=-zlazy A_BINDING_BY=builder)
 configure_row(LazyXlinker LDFLAGS "-Xlinker -z -Xlinker lazy" DECIDES binding LINK_LACKS -Wl,-z,now)
 configure_row(LazyDriver LDFLAGS "-z lazy" DECIDES binding LINK_LACKS -Wl,-z,now)
 configure_row(LazyInCxxFlags CXXFLAGS "-Wl,-z,lazy" DECIDES binding LINK_LACKS -Wl,-z,now)
 configure_row(NowAttached LDFLAGS "-Wl,-znow" DECIDES binding LINK_HAS -Wl,-znow LINK_LACKS -Wl,-z,now)
 configure_row(NoRelroComma LDFLAGS "-Wl,-z,norelro" DECIDES RELRO LINK_LACKS -Wl,-z,relro LINK_HAS -Wl,-z,now)
-configure_row(NoRelroAttached LDFLAGS "-Wl,-znorelro" DECIDES RELRO LINK_LACKS -Wl,-z,relro)
+configure_row(NoRelroAttached LDFLAGS "-Wl,-znorelro" DECIDES RELRO LINK_LACKS -Wl,-z,relro
+              RECORD A_RELRO=-znorelro A_RELRO_BY=builder)
 configure_row(NoRelroXlinkerAttached LDFLAGS "-Xlinker -znorelro" DECIDES RELRO LINK_LACKS -Wl,-z,relro)
-configure_row(ExecStack LDFLAGS "-Wl,-z,execstack" DECIDES "stack execution" LINK_LACKS -Wl,-z,noexecstack)
+configure_row(ExecStack LDFLAGS "-Wl,-z,execstack" DECIDES "stack execution" LINK_LACKS -Wl,-z,noexecstack
+              RECORD A_EXECSTACK=-zexecstack A_EXECSTACK_BY=builder)
 configure_row(NoRelroLazyInOneWl LDFLAGS "-Wl,-z,norelro,-z,lazy" DECIDES RELRO binding
               LINK_LACKS -Wl,-z,relro -Wl,-z,now LINK_HAS -Wl,-z,noexecstack)
 
@@ -92,7 +108,8 @@ configure_row(ProtectorInReleaseFlags ARGS -DCMAKE_BUILD_TYPE=Release
 configure_row(LazyInReleaseLinkerFlags ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,-z,lazy
               DECIDES binding LINK_LACKS -Wl,-z,now)
 configure_row(DebugIsNotOptimised ARGS -DCMAKE_BUILD_TYPE=Debug SAYS_NOT "the builder's flags decide"
-              COMPILE_HAS -fstack-protector-strong COMPILE_LACKS -O3 -D_FORTIFY_SOURCE=3)
+              COMPILE_HAS -fstack-protector-strong COMPILE_LACKS -O3 -D_FORTIFY_SOURCE=3
+              RECORD A_LEVEL= A_FORTIFY= A_FORTIFY_BY=none)
 configure_row(OptimisingDebugIsFortified ARGS -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-Og -g"
               COMPILE_HAS -Og -D_FORTIFY_SOURCE=3)
 
@@ -101,7 +118,7 @@ configure_row(OptimisingDebugIsFortified ARGS -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_
 foreach(level IN ITEMS O2 Og Os Ofast O)
   configure_row(NoBuildTypeLevel${level} CXXFLAGS "-${level} -g"
                 SAYS "a: no build type was asked for and the flags name an optimisation level"
-                COMPILE_HAS -${level} -D_FORTIFY_SOURCE=3 COMPILE_LACKS -O3)
+                COMPILE_HAS -${level} -D_FORTIFY_SOURCE=3 COMPILE_LACKS -O3 RECORD A_LEVEL=-${level})
 endforeach()
 configure_row(NoBuildTypeLevelO0 CXXFLAGS "-O0"
               SAYS "a: no build type was asked for and the flags name an optimisation level"
@@ -145,9 +162,10 @@ configure_row(AgainKeepsAskedRelease ARGS -DCMAKE_BUILD_TYPE=Release AGAIN -DCMA
 # flags, a flag some of them get given to those alone.
 configure_row(MultiDefaults MULTI SAYS_NOT "the builder's flags decide"
               COMPILE_HAS ${all_compile} Release:-D_FORTIFY_SOURCE=3 Release:-O3 RelWithDebInfo:-D_FORTIFY_SOURCE=3
-              COMPILE_LACKS Debug:-D_FORTIFY_SOURCE=3 Debug:-O3 LINK_HAS ${all_link})
+              COMPILE_LACKS Debug:-D_FORTIFY_SOURCE=3 Debug:-O3 LINK_HAS ${all_link}
+              RECORD Debug:A_LEVEL= Debug:A_FORTIFY_BY=none Release:A_LEVEL=-O3 Release:A_FORTIFY_BY=project)
 configure_row(MultiProtectorInReleaseFlags MULTI ARGS "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG -fno-stack-protector"
-              DECIDES "Release:stack protector"
+              DECIDES "Release:stack protector" RECORD Release:A_PROTECTOR_BY=builder Debug:A_PROTECTOR_BY=project
               SAYS "a: in Release, the builder's flags decide stack protector; a adds no flag of its own for them"
               COMPILE_HAS Debug:-fstack-protector-strong RelWithDebInfo:-fstack-protector-strong
               COMPILE_LACKS Release:-fstack-protector-strong)
