@@ -3,8 +3,8 @@
 # generator, and checks what configure said and the compile and link lines
 # CMake's File API gives for a in each configuration (the codemodel's
 # compile groups and link fragments, the same for every generator).
-# Usage: cmake -DROW=NAME -DSOURCE=dir -DWORK=dir -DCXX=c++ -DGENERATOR=name [-DMAKE_PROGRAM=path]
-#              -P check_configure_row.cmake
+# Usage: cmake -DROW=NAME -DSOURCE=dir -DWORK=dir -DCXX=c++ [-DAARCH64_CXX=aarch64-linux-gnu-g++]
+#              -DGENERATOR=name [-DMAKE_PROGRAM=path] -P check_configure_row.cmake
 cmake_minimum_required(VERSION 3.21)
 foreach(variable IN ITEMS ROW SOURCE WORK CXX GENERATOR)
   if(NOT ${variable})
@@ -110,7 +110,7 @@ function(configure_row name)
     return()
   endif()
   set(found ON PARENT_SCOPE)
-  cmake_parse_arguments(PARSE_ARGV 1 row "MULTI;FORTIFYING_COMPILER" "COMPILER;CXXFLAGS;LDFLAGS"
+  cmake_parse_arguments(PARSE_ARGV 1 row "MULTI;FORTIFYING_COMPILER;EMBEDDED" "COMPILER;TARGET;CXXFLAGS;LDFLAGS"
                         "ARGS;AGAIN;DECIDES;SAYS;SAYS_NOT;COMPILE_HAS;COMPILE_LACKS;LINK_HAS;LINK_LACKS;RECORD")
   if(row_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: what is '${row_UNPARSED_ARGUMENTS}'?")
@@ -138,18 +138,37 @@ function(configure_row name)
     file(WRITE "${compiler}" "#!/bin/sh\nexec \"${CXX}\" -D_FORTIFY_SOURCE=2 \"$@\"\n")
     file(CHMOD "${compiler}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   endif()
+  set(source "${SOURCE}")
+  set(project_dir "${dir}")  # where a's own build is, and its record
+  if(row_EMBEDDED)
+    # As a subproject of one that asks for no build type.
+    set(source "${WORK}/${name}-outer")
+    set(project_dir "${dir}/a")
+    file(WRITE "${source}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.21)\nproject(outer LANGUAGES CXX)\n"
+         "add_subdirectory(\"${SOURCE}\" a)\n")
+  endif()
+  set(target_arguments "")
+  if(row_TARGET STREQUAL "aarch64")
+    if(NOT AARCH64_CXX)
+      message(FATAL_ERROR "${name}: no compiler for aarch64")
+    endif()
+    set(compiler "${AARCH64_CXX}")
+    set(target_arguments -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64)
+  elseif(row_TARGET)
+    message(FATAL_ERROR "${name}: TARGET is aarch64 or none, not '${row_TARGET}'")
+  endif()
   set(generator_arguments -G "${GENERATOR}")
   if(MAKE_PROGRAM)
     list(APPEND generator_arguments "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}")
   endif()
-  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${dir}" ${generator_arguments}
-                          "-DCMAKE_CXX_COMPILER=${compiler}" -DBUILD_TESTING=OFF ${row_ARGS}
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${dir}" ${generator_arguments}
+                          "-DCMAKE_CXX_COMPILER=${compiler}" ${target_arguments} -DBUILD_TESTING=OFF ${row_ARGS}
                   OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${name}: configure failed:\n${said}")
   endif()
   if(row_AGAIN)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${dir}" ${row_AGAIN}
+    execute_process(COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${dir}" ${row_AGAIN}
                     OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "${name}: configure, again, failed:\n${said}")
@@ -200,9 +219,9 @@ function(configure_row name)
     # What configure recorded of the configuration, which the tests
     # expect the program of.
     if(configuration STREQUAL "(no build type)")
-      set(record "${dir}/a-flags.cmake")
+      set(record "${project_dir}/a-flags.cmake")
     else()
-      set(record "${dir}/a-flags-${configuration}.cmake")
+      set(record "${project_dir}/a-flags-${configuration}.cmake")
     endif()
     entries_for(recorded "${configuration}" ${row_RECORD})
     foreach(entry IN LISTS recorded)

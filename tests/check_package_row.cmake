@@ -111,7 +111,7 @@ function(stand_in path kind)
     file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE)
     return()
   endif()
-  if(kind STREQUAL "partial")
+  if(kind STREQUAL "cut-short")
     # Writes where it is told (-cf FILE, - for its output) the start of an
     # archive, then fails.
     set(body [[out=-
@@ -124,7 +124,7 @@ exit 2]])
 echo "no room for the archive" >&2
 exit 3]])
   else()
-    message(FATAL_ERROR "${ROW}: a stand-in is missing, unrunnable, partial or failing, not '${kind}'")
+    message(FATAL_ERROR "${ROW}: a stand-in is missing, unrunnable, cut-short or failing, not '${kind}'")
   endif()
   file(WRITE "${path}" "#!/bin/sh\n: >\"${path}.ran\"\n${body}\n")
   file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -171,7 +171,7 @@ function(archive_row name generator)
   # did not.
   foreach(tool IN ITEMS bsdtar gzip)
     string(TOUPPER "${tool}" upper)
-    if(NOT row_${upper} MATCHES "^(partial|failing)$")
+    if(NOT row_${upper} MATCHES "^(cut-short|failing)$")
       continue()
     endif()
     if(row_FAILS STREQUAL tool AND NOT EXISTS "${${tool}}.ran")

@@ -14,13 +14,16 @@
 # -Wl,-z,relro, -Wl,-z,now and -Wl,-z,noexecstack; Release's level is
 # -O3. Run by tests/check_configure_row.cmake, one test a row.
 #
-# configure_row(NAME [MULTI] [COMPILER ID] [CXXFLAGS flags] [LDFLAGS flags] [ARGS arg...] [AGAIN arg...]
+# configure_row(NAME [MULTI] [EMBEDDED] [COMPILER ID] [TARGET aarch64] [CXXFLAGS flags] [LDFLAGS flags]
+#               [ARGS arg...] [AGAIN arg...]
 #               [DECIDES family...] [SAYS text...] [SAYS_NOT text...]
 #               [COMPILE_HAS word...] [COMPILE_LACKS word...] [LINK_HAS word...] [LINK_LACKS word...]
 #               [RECORD NAME=VALUE...] [FORTIFYING_COMPILER])
 # RECORD: what configure's record of the configuration (a-flags-CONFIG.cmake)
 # must set. FORTIFYING_COMPILER: the compiler wrapped to set a fortify level
-# of its own, as Ubuntu's does.
+# of its own, as Ubuntu's does. EMBEDDED: a is configured as the
+# subproject of one that asks for no build type. TARGET aarch64: cross
+# built by Debian's aarch64-linux-gnu-g++.
 
 set(all_compile -falign-loops=64 -fstack-protector-strong -fstack-clash-protection -fcf-protection)
 set(all_link -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
@@ -178,3 +181,28 @@ configure_row(MultiFortifyInRelWithDebInfoFlags MULTI
 configure_row(MultiControlFlowOffEverywhere MULTI CXXFLAGS "-fcf-protection=none" DECIDES "control-flow protection"
               SAYS "a: the builder's flags decide control-flow protection; a adds no flag of its own for them"
               COMPILE_LACKS -fcf-protection)
+
+# Variables of those names an outer project or the cache may hold are not
+# the project's flags.
+configure_row(OuterVariablesDoNotLeak ARGS -Dhardening=-fno-builtin -Dlink_hardening=-Wl,--no-undefined
+              -Dfortify=LEAKED=1 -Da_own_flags=-fno-inline SAYS_NOT "the builder's flags decide"
+              COMPILE_LACKS -fno-builtin -DLEAKED=1 -fno-inline LINK_LACKS -Wl,--no-undefined)
+# Position independence does not yield: a builder's -fno-PIE still gets a
+# static PIE, its test program compiled with -fPIE after the builder's flags.
+configure_row(NotPieByDefault CXXFLAGS "-fno-PIE" SAYS "a is linked: static-pie" COMPILE_HAS -fPIE LINK_HAS -static-pie)
+
+# Embedded by a project that asks for no build type: optimised as in
+# Release, and fortified, unless the outer flags name a level.
+configure_row(EmbeddedWithoutBuildType EMBEDDED SAYS "a: no build type was asked for; a is optimised as in Release"
+              COMPILE_HAS -O3 -D_FORTIFY_SOURCE=3 ${all_compile} RECORD A_LEVEL=-O3 A_FORTIFY_BY=project)
+configure_row(EmbeddedKeepsTheOuterLevel EMBEDDED CXXFLAGS "-O1" SAYS_NOT "a is optimised as in Release"
+              COMPILE_HAS -O1 -D_FORTIFY_SOURCE=3 COMPILE_LACKS -O3 RECORD A_LEVEL=-O1)
+configure_row(EmbeddedDebug EMBEDDED ARGS -DCMAKE_BUILD_TYPE=Debug SAYS_NOT "a is optimised as in Release"
+              COMPILE_LACKS -O3 -D_FORTIFY_SOURCE=3)
+
+# A target without x86's control-flow protection gets Arm's.
+configure_row(Aarch64BranchProtection TARGET aarch64 SAYS_NOT "the builder's flags decide"
+              COMPILE_HAS -mbranch-protection=standard -fstack-protector-strong -fstack-clash-protection
+              COMPILE_LACKS -fcf-protection RECORD A_FLOW=-mbranch-protection=standard A_FLOW_BY=project)
+configure_row(Aarch64BranchProtectionOff TARGET aarch64 CXXFLAGS "-mbranch-protection=none"
+              DECIDES "control-flow protection" COMPILE_LACKS -mbranch-protection=standard)

@@ -11,7 +11,10 @@
 # needs). The expectations are GCC's and ld's documented option syntax.
 # Run by tests/check_flag_family.cmake, one test a row.
 
-# flag_row(NAME FAMILY COMPILE_FLAGS LINK_FLAGS WORD)
+# flag_row(NAME FAMILY COMPILE_FLAGS LINK_FLAGS WORD), WORD <refused>: the
+# family is none, and asking for it must fail.
+flag_row(UnknownFamilyIsRefused protectors "-fstack-protector" "" <refused>)
+flag_row(EmptyFamilyIsRefused "" "-fstack-protector" "" <refused>)
 flag_row(StackProtectorPlain protector "-O2 -fstack-protector" "" "-fstack-protector")
 flag_row(StackProtectorStrong protector "-fstack-protector-strong" "" "-fstack-protector-strong")
 flag_row(StackProtectorAll protector "-fstack-protector-all" "" "-fstack-protector-all")

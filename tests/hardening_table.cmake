@@ -9,21 +9,27 @@
 # GCC's, clang's and GNU ld's documented ones. Run by
 # tests/check_hardening_row.cmake, one test a row.
 #
-# hardening_row(NAME [COMPILE flags] [LINK flags] [RECORD NAME=VALUE...] [NO_RECORD] [NO_OBJECTS] [STRIP]
-#               [ARGS -DNAME=VALUE...] [SHOWS regex] ACCEPTS | REJECTS text)
-# An entry NAME=<unset> leaves NAME out of the record.
+# hardening_row(NAME [TARGET aarch64] [COMPILE flags] [LINK flags] [RECORD NAME=VALUE...] [NO_RECORD]
+#               [NO_OBJECTS] [STRIP] [ARGS -DNAME=VALUE...] [SHOWS regex]
+#               ACCEPTS [SAYS text] | REJECTS text [AMONG_OTHERS])
+# An entry NAME=<unset> leaves NAME out of the record. REJECTS: the one
+# fault the check finds, unless AMONG_OTHERS; SAYS: what it says it found.
+# TARGET aarch64: built by Debian's aarch64 cross compiler, with Arm's
+# branch protection (-mbranch-protection=standard) where x86's would be.
 
 set(lazy -static-pie -Wl,-z,relro -Wl,-z,lazy -Wl,-z,noexecstack)
 set(dynamic_link -pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 
-hardening_row(AsTheProjectBuildsIt ACCEPTS)
-hardening_row(DynamicAsTheProjectBuildsIt LINK ${dynamic_link} RECORD A_LINKED_STATICALLY=OFF ACCEPTS)
+hardening_row(AsTheProjectBuildsIt ACCEPTS
+              SAYS "static PIE, RELRO, bound at start, non-executable stack, a call to the stack protector (__stack_chk_fail) in OBJECTS, a call to a checked function of _FORTIFY_SOURCE (__memcpy_chk and the like) in OBJECTS, objects with x86 feature: IBT, SHSTK")
+hardening_row(DynamicAsTheProjectBuildsIt LINK ${dynamic_link} RECORD A_LINKED_STATICALLY=OFF ACCEPTS SAYS "program: PIE, RELRO")
 
 # The stack protector is read from a's code, not from the C library's.
 hardening_row(StaticWithOnlyLibcsProtector COMPILE -O2 -fPIE -fno-stack-protector -D_FORTIFY_SOURCE=2 -fcf-protection
               SHOWS " __stack_chk_fail\n" REJECTS "no call to the stack protector (__stack_chk_fail) in OBJECTS")
 hardening_row(ProtectorOffAsTheBuilderChose COMPILE -O2 -fPIE -fno-stack-protector -D_FORTIFY_SOURCE=2 -fcf-protection
-              RECORD A_PROTECTOR=-fno-stack-protector A_PROTECTOR_BY=builder ACCEPTS)
+              RECORD A_PROTECTOR=-fno-stack-protector A_PROTECTOR_BY=builder ACCEPTS
+              SAYS "no call to the stack protector")
 hardening_row(ProtectorWhereTheBuilderChoseNone RECORD A_PROTECTOR=-fno-stack-protector A_PROTECTOR_BY=builder
               REJECTS "a call to the stack protector (__stack_chk_fail) in OBJECTS, where the build chose none")
 hardening_row(PlainProtectorIsNotRequiredToCall
@@ -45,19 +51,19 @@ hardening_row(StrippedWithoutObjects STRIP COMPILE -O2 -fPIE -fno-stack-protecto
 # Binding, RELRO and the stack: the project's flag must have taken, and
 # the builder's choice must not have been undone.
 hardening_row(LazyWhereTheProjectAddedNow LINK ${lazy} REJECTS "symbols not bound at start (no -z now)")
-hardening_row(LazyAsTheBuilderChose LINK ${lazy} RECORD A_BINDING=-zlazy A_BINDING_BY=builder ACCEPTS)
+hardening_row(LazyAsTheBuilderChose LINK ${lazy} RECORD A_BINDING=-zlazy A_BINDING_BY=builder ACCEPTS SAYS "bound lazily")
 hardening_row(NowWhereTheBuilderChoseLazy RECORD A_BINDING=-zlazy A_BINDING_BY=builder
               REJECTS "symbols bound at start, where the build chose lazy binding")
 hardening_row(NoRelroWhereTheProjectAddedIt LINK -static-pie -Wl,-z,norelro -Wl,-z,now -Wl,-z,noexecstack
               REJECTS "no RELRO segment")
 hardening_row(NoRelroAsTheBuilderChose LINK -static-pie -Wl,-z,norelro -Wl,-z,now -Wl,-z,noexecstack
-              RECORD A_RELRO=-znorelro A_RELRO_BY=builder ACCEPTS)
+              RECORD A_RELRO=-znorelro A_RELRO_BY=builder ACCEPTS SAYS "no RELRO")
 hardening_row(RelroWhereTheBuilderChoseNone RECORD A_RELRO=-znorelro A_RELRO_BY=builder
               REJECTS "a RELRO segment, where the build chose none")
 hardening_row(ExecutableStackWhereTheProjectAddedNone LINK -static-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,execstack
               REJECTS "executable or missing stack segment")
 hardening_row(ExecutableStackAsTheBuilderChose LINK -static-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,execstack
-              RECORD A_EXECSTACK=-zexecstack A_EXECSTACK_BY=builder ACCEPTS)
+              RECORD A_EXECSTACK=-zexecstack A_EXECSTACK_BY=builder ACCEPTS SAYS "executable stack")
 hardening_row(StackNotExecutableWhereTheBuilderChoseIt RECORD A_EXECSTACK=-zexecstack A_EXECSTACK_BY=builder
               REJECTS "a stack segment that is not executable (RW), where the build chose one")
 
@@ -66,7 +72,7 @@ hardening_row(StackNotExecutableWhereTheBuilderChoseIt RECORD A_EXECSTACK=-zexec
 hardening_row(UnfortifiedWhereTheProjectAddedIt COMPILE -O2 -fPIE -fstack-protector-strong -U_FORTIFY_SOURCE -fcf-protection
               REJECTS "no call to a checked function of _FORTIFY_SOURCE")
 hardening_row(UnfortifiedAsTheBuilderChose COMPILE -O2 -fPIE -fstack-protector-strong -U_FORTIFY_SOURCE -fcf-protection
-              RECORD A_FORTIFY=-U_FORTIFY_SOURCE A_FORTIFY_BY=builder ACCEPTS)
+              RECORD A_FORTIFY=-U_FORTIFY_SOURCE A_FORTIFY_BY=builder ACCEPTS SAYS "no call to a checked function")
 hardening_row(FortifiedWhereTheBuilderUndefinedIt RECORD A_FORTIFY=-U_FORTIFY_SOURCE A_FORTIFY_BY=builder
               REJECTS "a call to a checked function of _FORTIFY_SOURCE (__memcpy_chk and the like) in OBJECTS, where the build chose none")
 hardening_row(LevelZeroAsTheBuilderChose COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=0 -fcf-protection
@@ -88,13 +94,13 @@ hardening_row(NoFortifyWithoutGlibc COMPILE -O2 -fPIE -fstack-protector-strong -
 hardening_row(NoNoteWhereTheProjectAddedIt COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fcf-protection=none
               REJECTS "has no control-flow protection (x86 feature: IBT, SHSTK")
 hardening_row(NoNoteAsTheBuilderChose COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fcf-protection=none
-              RECORD A_FLOW=-fcf-protection=none A_FLOW_BY=builder ACCEPTS)
+              RECORD A_FLOW=-fcf-protection=none A_FLOW_BY=builder ACCEPTS SAYS "objects without control-flow protection")
 hardening_row(NoteWhereTheBuilderChoseNone RECORD A_FLOW=-fcf-protection=none A_FLOW_BY=builder
               REJECTS "has control-flow protection (x86 feature: IBT, SHSTK), where the build chose none")
 hardening_row(BranchAsTheBuilderChose COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fcf-protection=branch
               RECORD A_FLOW=-fcf-protection=branch A_FLOW_BY=builder ACCEPTS)
 hardening_row(FullWhereTheBuilderChoseBranch RECORD A_FLOW=-fcf-protection=branch A_FLOW_BY=builder
-              REJECTS "has no control-flow protection (x86 feature: IBT; it has 'IBT, SHSTK')")
+              REJECTS "has no control-flow protection (x86 feature: IBT, where it has 'IBT, SHSTK')")
 hardening_row(ReturnAsTheBuilderChose COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fcf-protection=return
               RECORD A_FLOW=-fcf-protection=return A_FLOW_BY=builder ACCEPTS)
 hardening_row(CheckIsNotChecked COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fcf-protection=none
@@ -106,7 +112,7 @@ hardening_row(StaticWhereTheRecordSaysDynamic RECORD A_LINKED_STATICALLY=OFF REJ
 hardening_row(NotAPie COMPILE -O2 -fno-PIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fcf-protection
               LINK -no-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack RECORD A_LINKED_STATICALLY=OFF
               REJECTS "not position-independent")
-hardening_row(ProgramIsTheObject ARGS -DPROGRAM=@OBJECT@ REJECTS "not position-independent")
+hardening_row(ProgramIsTheObject ARGS -DPROGRAM=@OBJECT@ AMONG_OTHERS REJECTS "not position-independent")
 hardening_row(AnotherMachine ARGS -DMACHINE=AArch64 REJECTS "not built for AArch64")
 
 # What the check is given.
@@ -126,6 +132,12 @@ hardening_row(DefaultsWithoutRecord NO_RECORD ARGS -DSTATIC=ON -DFORTIFIED=ON -D
 hardening_row(UnfortifiedWithoutRecord NO_RECORD COMPILE -O2 -fPIE -fstack-protector-strong -U_FORTIFY_SOURCE -fcf-protection
               ARGS -DFORTIFIED=ON REJECTS "no call to a checked function")
 hardening_row(LazyWithoutRecord NO_RECORD LINK ${lazy} REJECTS "symbols not bound at start")
+hardening_row(UnprotectedWithoutRecord NO_RECORD COMPILE -O2 -fPIE -fno-stack-protector -D_FORTIFY_SOURCE=2 -fcf-protection
+              REJECTS "no call to the stack protector")
+hardening_row(NoRelroWithoutRecord NO_RECORD LINK -static-pie -Wl,-z,norelro -Wl,-z,now -Wl,-z,noexecstack
+              REJECTS "no RELRO segment")
+hardening_row(ExecutableStackWithoutRecord NO_RECORD LINK -static-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,execstack
+              REJECTS "executable or missing stack segment")
 hardening_row(NoNoteWithoutRecord NO_RECORD COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fcf-protection=none
               ARGS -DCONTROL_FLOW=x86 REJECTS "has no control-flow protection")
 hardening_row(ControlFlowWithoutObjects NO_RECORD NO_OBJECTS LINK ${dynamic_link} ARGS -DCONTROL_FLOW=x86
@@ -133,3 +145,27 @@ hardening_row(ControlFlowWithoutObjects NO_RECORD NO_OBJECTS LINK ${dynamic_link
 hardening_row(ControlFlowOfAnotherKind NO_RECORD ARGS -DCONTROL_FLOW=mips REJECTS "CONTROL_FLOW is x86 or arm, not mips")
 hardening_row(DynamicWhereStaticWithoutRecord NO_RECORD LINK ${dynamic_link} ARGS -DSTATIC=ON
               REJECTS "linked dynamically, not statically")
+
+# Arm's branch protection (BTI and PAC), from a cross-built program.
+hardening_row(ArmAsTheProjectBuildsIt TARGET aarch64 ARGS -DMACHINE=AArch64 ACCEPTS
+              SAYS "objects with AArch64 feature: BTI, PAC")
+hardening_row(ArmUnprotectedWhereTheProjectAddedIt TARGET aarch64
+              COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -mbranch-protection=none
+              REJECTS "has no control-flow protection (AArch64 feature: BTI, PAC, where it has '')")
+hardening_row(ArmNoneAsTheBuilderChose TARGET aarch64
+              COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -mbranch-protection=none
+              RECORD A_FLOW=-mbranch-protection=none A_FLOW_BY=builder ACCEPTS SAYS "objects without control-flow protection")
+hardening_row(ArmProtectedWhereTheBuilderChoseNone TARGET aarch64 RECORD A_FLOW=-mbranch-protection=none
+              REJECTS "has control-flow protection (AArch64 feature: BTI, PAC), where the build chose none")
+hardening_row(ArmBtiAsTheBuilderChose TARGET aarch64
+              COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -mbranch-protection=bti
+              RECORD A_FLOW=-mbranch-protection=bti A_FLOW_BY=builder ACCEPTS SAYS "AArch64 feature: BTI")
+hardening_row(ArmPacRetAsTheBuilderChose TARGET aarch64
+              COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -mbranch-protection=pac-ret+leaf
+              RECORD A_FLOW=-mbranch-protection=pac-ret+leaf A_FLOW_BY=builder ACCEPTS SAYS "AArch64 feature: PAC")
+hardening_row(ArmStandardWhereTheBuilderChoseBti TARGET aarch64 RECORD A_FLOW=-mbranch-protection=bti
+              REJECTS "has no control-flow protection (AArch64 feature: BTI, where it has 'BTI, PAC')")
+hardening_row(ArmWithoutRecord TARGET aarch64 NO_RECORD ARGS -DSTATIC=ON -DCONTROL_FLOW=arm -DMACHINE=AArch64 ACCEPTS)
+hardening_row(ArmUnprotectedWithoutRecord TARGET aarch64 NO_RECORD
+              COMPILE -O2 -fPIE -fstack-protector-strong -D_FORTIFY_SOURCE=2 -mbranch-protection=none
+              ARGS -DCONTROL_FLOW=arm REJECTS "has no control-flow protection (AArch64 feature: BTI, PAC")

@@ -18,7 +18,7 @@ processor_row(Linux32WithI686Compiler COMPILER i686 LINUX32 ARCHITECTURE i386 PR
 # archive_row(NAME TGZ|ZIP [BSDTAR kind] [GZIP kind] MADE | FAILS bsdtar|gzip): cpack of this
 # build's .tar.gz or .zip with stand-ins for the tools that make it again
 # (cmake/archive_members.cmake): missing (no such file), unrunnable (a
-# file that is not executable), partial (writes part of an archive and
+# file that is not executable), cut-short (writes the start of an archive and
 # fails), failing (takes all its input and fails), or the one found. A
 # package that fails must fail cpack, name the tool that failed and leave
 # no package of its name, not even one from an earlier run; one made is an
@@ -26,11 +26,11 @@ processor_row(Linux32WithI686Compiler COMPILER i686 LINUX32 ARCHITECTURE i386 PR
 archive_row(TgzMade TGZ MADE)
 archive_row(TgzBsdtarMissing TGZ BSDTAR missing FAILS bsdtar)
 archive_row(TgzBsdtarUnrunnable TGZ BSDTAR unrunnable FAILS bsdtar)
-archive_row(TgzBsdtarWritesPartAndFails TGZ BSDTAR partial FAILS bsdtar)
+archive_row(TgzBsdtarCutShort TGZ BSDTAR cut-short FAILS bsdtar)
 archive_row(TgzGzipFails TGZ GZIP failing FAILS gzip)
 archive_row(TgzGzipMissing TGZ GZIP missing FAILS gzip)
 archive_row(ZipMade ZIP MADE)
 archive_row(ZipBsdtarMissing ZIP BSDTAR missing FAILS bsdtar)
 archive_row(ZipBsdtarUnrunnable ZIP BSDTAR unrunnable FAILS bsdtar)
-archive_row(ZipBsdtarWritesPartAndFails ZIP BSDTAR partial FAILS bsdtar)
+archive_row(ZipBsdtarCutShort ZIP BSDTAR cut-short FAILS bsdtar)
 archive_row(ZipNeedsNoGzip ZIP GZIP failing MADE)  # a .zip is compressed by bsdtar itself
