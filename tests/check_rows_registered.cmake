@@ -1,6 +1,7 @@
 # Checks that every row of the tables is a test of this build, but those
 # whose tools are missing here (found again here, not taken from the
-# registration): a row dropped by its registration passes nothing.
+# registration), and so are the checks of the program built here: a test
+# its registration drops passes nothing.
 # Usage: cmake -DBUILD=dir [-DCONFIG=name] -DCTEST=ctest -DCOMPILER_ID=GNU -DGENERATOR=name
 #              -P check_rows_registered.cmake
 cmake_minimum_required(VERSION 3.21)
@@ -18,8 +19,10 @@ execute_process(COMMAND "${CTEST}" --test-dir "${BUILD}" -N ${configuration} OUT
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "ctest -N failed: ${listed}")
 endif()
-# The tables' tests alone: other names hold what a list cannot (a "[").
-string(REGEX MATCHALL "Test +#[0-9]+: (FlagFamily|FlagLevel|Configure|HardeningCheck|Package)\\.[A-Za-z0-9]+\n"
+# The tables' tests alone, and the program's own checks: other names hold
+# what a list cannot (a "[").
+string(REGEX MATCHALL
+       "Test +#[0-9]+: (FlagFamily|FlagLevel|Configure|HardeningCheck|Package|Hardening|Link)\\.[A-Za-z0-9]+\n"
        tests "${listed}")
 list(TRANSFORM tests REPLACE "^Test +#[0-9]+: " "")
 list(TRANSFORM tests STRIP)
@@ -87,6 +90,9 @@ function(archive_row name)
   set(count ${count} PARENT_SCOPE)
   set(missing "${missing}" PARENT_SCOPE)
 endfunction()
+# The program built here is checked against configure's record and word.
+expect(Hardening.Executable)
+expect(Link.AsConfigureSaid)
 foreach(table IN ITEMS flag_families configure_table hardening_table package_table)
   include("${CMAKE_CURRENT_LIST_DIR}/${table}.cmake")
 endforeach()

@@ -191,6 +191,15 @@ configure_row(OuterVariablesDoNotLeak ARGS -Dhardening=-fno-builtin -Dlink_harde
 # static PIE, its test program compiled with -fPIE after the builder's flags.
 configure_row(NotPieByDefault CXXFLAGS "-fno-PIE" SAYS "a is linked: static-pie" COMPILE_HAS -fPIE LINK_HAS -static-pie)
 
+# A link a configuration's flags cannot make static is dynamic for all:
+# sanitizers link no static runtime.
+configure_row(SanitizerLinksDynamically CXXFLAGS "-fsanitize=address"
+              SAYS "A_STATIC: a static-pie link fails with these flags and this toolchain; a is linked dynamically"
+              "a is linked: dynamic PIE" LINK_LACKS -static-pie RECORD A_LINKED_STATICALLY=OFF)
+configure_row(MultiSanitizedDebugLinksDynamically MULTI ARGS "-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address"
+              SAYS "A_STATIC: in Debug, a static-pie link fails" "a is linked: dynamic PIE" LINK_LACKS -static-pie
+              RECORD A_LINKED_STATICALLY=OFF)
+
 # Embedded by a project that asks for no build type: optimised as in
 # Release, and fortified, unless the outer flags name a level.
 configure_row(EmbeddedWithoutBuildType EMBEDDED SAYS "a: no build type was asked for; a is optimised as in Release"
