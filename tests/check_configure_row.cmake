@@ -111,13 +111,21 @@ function(configure_row name)
   endif()
   set(found ON PARENT_SCOPE)
   cmake_parse_arguments(PARSE_ARGV 1 row "MULTI;FORTIFYING_COMPILER;EMBEDDED" "COMPILER;TARGET;CXXFLAGS;LDFLAGS"
-                        "ARGS;AGAIN;DECIDES;SAYS;SAYS_NOT;COMPILE_HAS;COMPILE_LACKS;LINK_HAS;LINK_LACKS;RECORD")
+                        "ARGS;AGAIN;DECIDES;SAYS;SAYS_NOT;COMPILE_HAS;COMPILE_LACKS;LINK_HAS;LINK_LACKS;RECORD;FILE")
   if(row_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: what is '${row_UNPARSED_ARGUMENTS}'?")
   endif()
   set(dir "${WORK}/${name}")
-  file(REMOVE_RECURSE "${dir}")
+  file(REMOVE_RECURSE "${dir}" "${WORK}/${name}-files")
   file(WRITE "${dir}/.cmake/api/v1/query/codemodel-v2" "")
+  # The row's files, which its arguments name as @FILES@/NAME.
+  set(files "${WORK}/${name}-files")
+  while(row_FILE)
+    list(POP_FRONT row_FILE file_name file_text)
+    file(WRITE "${files}/${file_name}" "${file_text}\n")
+  endwhile()
+  list(TRANSFORM row_ARGS REPLACE "@FILES@" "${files}")
+  list(TRANSFORM row_AGAIN REPLACE "@FILES@" "${files}")
   # Only what the row gives reaches configure: not the flags, build type
   # or generator of the environment the tests run in.
   foreach(variable IN ITEMS CXXFLAGS LDFLAGS CPPFLAGS CXX CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES CMAKE_GENERATOR

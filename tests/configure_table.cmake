@@ -18,12 +18,13 @@
 #               [ARGS arg...] [AGAIN arg...]
 #               [DECIDES family...] [SAYS text...] [SAYS_NOT text...]
 #               [COMPILE_HAS word...] [COMPILE_LACKS word...] [LINK_HAS word...] [LINK_LACKS word...]
-#               [RECORD NAME=VALUE...] [FORTIFYING_COMPILER])
+#               [RECORD NAME=VALUE...] [FORTIFYING_COMPILER] [FILE NAME TEXT...])
 # RECORD: what configure's record of the configuration (a-flags-CONFIG.cmake)
 # must set. FORTIFYING_COMPILER: the compiler wrapped to set a fortify level
 # of its own, as Ubuntu's does. EMBEDDED: a is configured as the
 # subproject of one that asks for no build type. TARGET aarch64: cross
-# built by Debian's aarch64-linux-gnu-g++.
+# built by Debian's aarch64-linux-gnu-g++. FILE: a file the arguments name
+# as @FILES@/NAME.
 
 set(all_compile -falign-loops=64 -fstack-protector-strong -fstack-clash-protection -fcf-protection)
 set(all_link -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
@@ -158,6 +159,12 @@ configure_row(AgainWithoutLazyBinding ARGS -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,lazy 
 configure_row(AgainWithALevel AGAIN -DCMAKE_CXX_FLAGS=-O2
               SAYS "a: no build type was asked for and the flags name an optimisation level"
               COMPILE_HAS -O2 COMPILE_LACKS -O3)
+# A level no word of the flags names (a header they include) is the
+# compiler's check's to see, made again once the header has gone.
+configure_row(AgainWithoutAnIncludedLevel FILE level.h "#define _FORTIFY_SOURCE 2"
+              ARGS "-DCMAKE_CXX_FLAGS=-include @FILES@/level.h" AGAIN -DCMAKE_CXX_FLAGS=
+              SAYS_NOT "sets a _FORTIFY_SOURCE level of its own" COMPILE_HAS -D_FORTIFY_SOURCE=3
+              RECORD A_FORTIFY_BY=project)
 configure_row(AgainKeepsAskedRelease ARGS -DCMAKE_BUILD_TYPE=Release AGAIN -DCMAKE_CXX_FLAGS=-O2
               SAYS_NOT "no build type was asked for" COMPILE_HAS -O3)
 
@@ -196,6 +203,11 @@ configure_row(NotPieByDefault CXXFLAGS "-fno-PIE" SAYS "a is linked: static-pie"
 configure_row(SanitizerLinksDynamically CXXFLAGS "-fsanitize=address"
               SAYS "A_STATIC: a static-pie link fails with these flags and this toolchain; a is linked dynamically"
               "a is linked: dynamic PIE" LINK_LACKS -static-pie RECORD A_LINKED_STATICALLY=OFF)
+configure_row(SanitizerInReleaseFlagsLinksDynamically ARGS -DCMAKE_BUILD_TYPE=Release
+              "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG -fsanitize=address"
+              SAYS "A_STATIC: a static-pie link fails" LINK_LACKS -static-pie)
+configure_row(MultiSanitizedReleaseLinksDynamically MULTI ARGS "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG -fsanitize=address"
+              SAYS "A_STATIC: in Release, a static-pie link fails" LINK_LACKS -static-pie)
 configure_row(MultiSanitizedDebugLinksDynamically MULTI ARGS "-DCMAKE_CXX_FLAGS_DEBUG=-g -fsanitize=address"
               SAYS "A_STATIC: in Debug, a static-pie link fails" "a is linked: dynamic PIE" LINK_LACKS -static-pie
               RECORD A_LINKED_STATICALLY=OFF)
