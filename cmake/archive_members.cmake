@@ -71,9 +71,13 @@ endfunction()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE "${package}")
   if(package MATCHES "\\.zip$")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC "${A_BSDTAR}" -cf "${package}" --format zip
-                            "@${root}.mtree"
+    # Not cmake -E env, which takes a tool's path that holds a '=' for a
+    # variable to set.
+    set(zone "$ENV{TZ}")
+    set(ENV{TZ} UTC)
+    execute_process(COMMAND "${A_BSDTAR}" -cf "${package}" --format zip "@${root}.mtree"
                     WORKING_DIRECTORY "${top}" RESULT_VARIABLE status ERROR_VARIABLE said)
+    set(ENV{TZ} "${zone}")
     if(NOT status EQUAL 0)
       fail_package("${package}" "${A_BSDTAR}" "${status} ${said}")
     endif()

@@ -19,7 +19,9 @@ processor_row(Linux32WithI686Compiler COMPILER i686 LINUX32 ARCHITECTURE i386 PR
 # build's .tar.gz or .zip with stand-ins for the tools that make it again
 # (cmake/archive_members.cmake): missing (no such file), unrunnable (a
 # file that is not executable), cut-short (writes the start of an archive and
-# fails), failing (takes all its input and fails), or the one found. A
+# fails), failing (takes all its input and fails), elsewhere (the one
+# found, named by a path that holds a '=', as a folder's name may), or the
+# one found. Each stand-in's folder's name holds a '=' too. A
 # package that fails must fail cpack, name the tool that failed and leave
 # no package of its name, not even one from an earlier run; one made is an
 # archive that holds the program.
@@ -34,3 +36,5 @@ archive_row(ZipBsdtarMissing ZIP BSDTAR missing FAILS bsdtar)
 archive_row(ZipBsdtarUnrunnable ZIP BSDTAR unrunnable FAILS bsdtar)
 archive_row(ZipBsdtarCutShort ZIP BSDTAR cut-short FAILS bsdtar)
 archive_row(ZipNeedsNoGzip ZIP GZIP failing MADE)  # a .zip is compressed by bsdtar itself
+archive_row(TgzToolsElsewhere TGZ BSDTAR elsewhere GZIP elsewhere MADE)
+archive_row(ZipBsdtarElsewhere ZIP BSDTAR elsewhere MADE)
