@@ -61,36 +61,40 @@ file(WRITE "${top}/${root}.mtree" "${list}")
 # A package that fails is removed, staged copy and all, and so is one of
 # its name from an earlier run, so that none is left looking made; the
 # message names the tool and what it said.
+set(tar "${top}/${root}.tar")  # the .tar.gz's, before gzip
 function(fail_package package tool why)
   get_filename_component(name "${package}" NAME)
-  file(REMOVE "${package}" "${top}/${root}.mtree" "${CPACK_PACKAGE_DIRECTORY}/${name}")
+  file(REMOVE "${package}" "${top}/${root}.mtree" "${tar}" "${CPACK_PACKAGE_DIRECTORY}/${name}")
   string(STRIP "${why}" why)
   message(FATAL_ERROR "CPack: ${name} is not made: ${tool} failed: ${why}")
 endfunction()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE "${package}")
   if(package MATCHES "\\.zip$")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC "${A_BSDTAR}" -cf "${package}" --format zip
-                            "@${root}.mtree"
+    # Not cmake -E env, which takes a tool's path that holds a '=' for a
+    # variable to set.
+    set(zone "$ENV{TZ}")
+    set(ENV{TZ} UTC)
+    execute_process(COMMAND "${A_BSDTAR}" -cf "${package}" --format zip "@${root}.mtree"
                     WORKING_DIRECTORY "${top}" RESULT_VARIABLE status ERROR_VARIABLE said)
+    set(ENV{TZ} "${zone}")
     if(NOT status EQUAL 0)
       fail_package("${package}" "${A_BSDTAR}" "${status} ${said}")
     endif()
   elseif(package MATCHES "\\.tar\\.gz$")
+    # One after the other, not piped: where a pipeline cannot start one
+    # of its tools, CMake gives one status for both, which names neither.
+    execute_process(COMMAND "${A_BSDTAR}" -cf "${tar}" --format ustar "@${root}.mtree"
+                    WORKING_DIRECTORY "${top}" RESULT_VARIABLE status ERROR_VARIABLE said)
+    if(NOT status EQUAL 0)
+      fail_package("${package}" "${A_BSDTAR}" "${status} ${said}")
+    endif()
     # gzip -n: no name or time in the gzip header.
-    execute_process(COMMAND "${A_BSDTAR}" -cf - --format ustar "@${root}.mtree"
-                    COMMAND "${A_GZIP}" -9n
-                    WORKING_DIRECTORY "${top}" OUTPUT_FILE "${package}" RESULTS_VARIABLE statuses ERROR_VARIABLE said)
-    # One status a process; none for gzip where bsdtar could not start.
-    # gzip's first where it ran: bsdtar fails too when gzip goes, writing
-    # into a closed pipe.
-    list(APPEND statuses "not run" "not run")
-    list(GET statuses 0 tar_status)
-    list(GET statuses 1 gzip_status)
-    if(NOT gzip_status EQUAL 0 AND NOT gzip_status STREQUAL "not run")
-      fail_package("${package}" "${A_GZIP}" "${gzip_status} ${said}")
-    elseif(NOT tar_status EQUAL 0)
-      fail_package("${package}" "${A_BSDTAR}" "${tar_status} ${said}")
+    execute_process(COMMAND "${A_GZIP}" -9n INPUT_FILE "${tar}" OUTPUT_FILE "${package}" RESULT_VARIABLE status
+                    ERROR_VARIABLE said)
+    file(REMOVE "${tar}")
+    if(NOT status EQUAL 0)
+      fail_package("${package}" "${A_GZIP}" "${status} ${said}")
     endif()
   else()
     message(FATAL_ERROR "${package}: neither a .zip nor a .tar.gz")

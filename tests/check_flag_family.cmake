@@ -1,0 +1,48 @@
+# Runs one row of the table in flag_families.cmake against
+# cmake/builder_flags.cmake, which configure reads the builder's flags with.
+# Usage: cmake -DROW=NAME -P check_flag_family.cmake
+cmake_minimum_required(VERSION 3.21)  # configure's policies
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/builder_flags.cmake")
+if(DEFINED CALL_FAMILY)  # a row's call alone, which must fail: see <refused>
+  a_builder_choice(word "${CALL_FAMILY}" "" "")
+  return()
+endif()
+set(found OFF)
+function(flag_row name family compile link expected)
+  if(NOT name STREQUAL ROW)
+    return()
+  endif()
+  set(found ON PARENT_SCOPE)
+  if(expected STREQUAL "<refused>")
+    execute_process(COMMAND "${CMAKE_COMMAND}" "-DCALL_FAMILY=${family}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+                    OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
+    if(status EQUAL 0 OR NOT said MATCHES "no family '${family}'")
+      message(FATAL_ERROR "${name}: the family '${family}' is not refused: ${said}")
+    endif()
+    message(STATUS "${name}: '${family}' refused")
+    return()
+  endif()
+  a_builder_choice(word ${family} "${compile}" "${link}")
+  if(NOT word STREQUAL expected)
+    message(FATAL_ERROR "${name}: ${family}, from the compile flags '${compile}' and the link flags '${link}', "
+                        "is decided by '${word}', not by '${expected}'")
+  endif()
+  message(STATUS "${name}: ${family} decided by '${word}'")
+endfunction()
+function(level_row name flags msvc expected optimises)
+  if(NOT name STREQUAL ROW)
+    return()
+  endif()
+  set(found ON PARENT_SCOPE)
+  a_level_of(level "${flags}" ${msvc})
+  a_level_optimises(optimised "${level}")
+  if(NOT level STREQUAL expected OR NOT optimised STREQUAL optimises)
+    message(FATAL_ERROR "${name}: the flags '${flags}' (MSVC: ${msvc}) name the level '${level}' "
+                        "(optimising: ${optimised}), not '${expected}' (optimising: ${optimises})")
+  endif()
+  message(STATUS "${name}: level '${level}', optimising: ${optimised}")
+endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/flag_families.cmake")
+if(NOT found)
+  message(FATAL_ERROR "flag_families.cmake has no row '${ROW}'")
+endif()
