@@ -17,6 +17,13 @@ program() {
         '    return b[1] + local[2]; }' >"$scratch/program.c"
     gcc -O2 "$@" -o "$scratch/$name" "$scratch/program.c"
 }
+# The object of that program alone, of which a check reads a's own calls.
+# Usage: program_object NAME FLAGS...
+program_object() {
+    local name=$1
+    shift
+    program "$name" -c "$@"
+}
 # shellcheck disable=SC2054  # the commas are the linker's
 hardened=(-fPIE -pie -fstack-protector-all -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 
@@ -416,15 +423,15 @@ cases_hardening_holds() {
     program unprotected -fPIE -pie -fno-stack-protector -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,now
     program unfortified -fPIE -pie -fstack-protector-all -U_FORTIFY_SOURCE -Wl,-z,relro -Wl,-z,now
     strip -o "$scratch/stripped" "$scratch/hardened"
-    echo 'int f(int x) { return x + 1; }' >"$scratch/f.c"
-    gcc -O2 -fcf-protection -c -o "$scratch/cet.o" "$scratch/f.c"
-    gcc -O2 -fcf-protection=none -c -o "$scratch/no-cet.o" "$scratch/f.c"
+    program_object static-pie.o -fPIE -fstack-protector-all -D_FORTIFY_SOURCE=2
+    program_object cet.o -fPIE -fstack-protector-all -D_FORTIFY_SOURCE=2 -fcf-protection
+    program_object no-cet.o -fPIE -fstack-protector-all -D_FORTIFY_SOURCE=2 -fcf-protection=none
     echo text >"$scratch/text"
     passes "a hardened program" "hardened is $fact, with the stack protector" hardening_holds readelf "$scratch/hardened"
     passes "fortified" "hardened is $fact, with the stack protector, fortified" \
         hardening_holds readelf "$scratch/hardened" FORTIFIED=ON
     passes "a static PIE" "static-pie is a static PIE, full RELRO, bound at start, its stack not executable, with the stack protector" \
-        hardening_holds readelf "$scratch/static-pie" STATIC=ON
+        hardening_holds readelf "$scratch/static-pie" STATIC=ON "OBJECTS=$scratch/static-pie.o"
     passes "for its processor" "hardened is $fact, with the stack protector, for Advanced Micro Devices X86-64" \
         hardening_holds readelf "$scratch/hardened" "MACHINE=Advanced Micro Devices X86-64"
     passes "stripped" "stripped is $fact" hardening_holds readelf "$scratch/stripped" STRIPPED=ON
@@ -436,18 +443,21 @@ cases_hardening_holds() {
     rejects "a program without RELRO" "no RELRO segment" hardening_holds readelf "$scratch/no-relro"
     rejects "a program with an executable stack" "executable or missing stack segment" \
         hardening_holds readelf "$scratch/exec-stack"
-    rejects "a program without the stack protector" "no stack protector" hardening_holds readelf "$scratch/unprotected"
-    rejects "a program not fortified" "no checked function of _FORTIFY_SOURCE" \
+    rejects "a program without the stack protector" "no call to the stack protector" \
+        hardening_holds readelf "$scratch/unprotected"
+    rejects "a static program, whose C library's own stack protector is no sign of a's" "are no sign of a's" \
+        hardening_holds readelf "$scratch/static-pie" STATIC=ON
+    rejects "a program not fortified" "no call to a checked function of _FORTIFY_SOURCE" \
         hardening_holds readelf "$scratch/unfortified" FORTIFIED=ON
     rejects "a dynamic program taken for a static one" "linked dynamically, not statically" \
-        hardening_holds readelf "$scratch/hardened" STATIC=ON
+        hardening_holds readelf "$scratch/hardened" STATIC=ON "OBJECTS=$scratch/cet.o"
     rejects "a program of another processor" "not built for IBM S/390" \
         hardening_holds readelf "$scratch/hardened" "MACHINE=IBM S/390"
     rejects "an object without control-flow protection" "has no control-flow protection" \
         hardening_holds readelf "$scratch/hardened" CONTROL_FLOW=x86 "OBJECTS=$scratch/no-cet.o"
     rejects "arm's protection asked of x86's object" "has no control-flow protection" \
         hardening_holds readelf "$scratch/hardened" CONTROL_FLOW=arm "OBJECTS=$scratch/cet.o"
-    rejects "control-flow protection with no objects to read" "CONTROL_FLOW needs the OBJECTS" \
+    rejects "control-flow protection with no objects to read" "the control-flow check needs the OBJECTS" \
         hardening_holds readelf "$scratch/hardened" CONTROL_FLOW=x86
     rejects "an option misspelt" "has no option STATIK=ON" hardening_holds readelf "$scratch/static-pie" STATIK=ON
     rejects "an option neither ON nor OFF" "STATIC=yes: ON or OFF" hardening_holds readelf "$scratch/static-pie" STATIC=yes
@@ -463,11 +473,10 @@ cases_object_protected() {
     mkdir -p "$scratch/build/CMakeFiles/a.dir" "$scratch/unprotected/CMakeFiles/a.dir"
     program build/a "${hardened[@]}"
     cp "$scratch/build/a" "$scratch/unprotected/a"
-    echo 'int f(int x) { return x + 1; }' >"$scratch/f.c"
     fake_build "$scratch/build" "-O2 -fcf-protection" "-pie"
     fake_build "$scratch/unprotected" "-O2 -fcf-protection=none" "-pie"
-    gcc -O2 -fcf-protection -c -o "$scratch/build/CMakeFiles/a.dir/a.cpp.o" "$scratch/f.c"
-    gcc -O2 -fcf-protection=none -c -o "$scratch/unprotected/CMakeFiles/a.dir/a.cpp.o" "$scratch/f.c"
+    program_object build/CMakeFiles/a.dir/a.cpp.o -fPIE -fstack-protector-all -fcf-protection
+    program_object unprotected/CMakeFiles/a.dir/a.cpp.o -fPIE -fstack-protector-all -fcf-protection=none
     passes "a's object with the note" \
         "build/a is $fact, for Advanced Micro Devices X86-64, its objects with x86 control-flow protection" \
         object_protected readelf "$scratch/build" "Advanced Micro Devices X86-64" x86

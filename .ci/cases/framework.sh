@@ -259,7 +259,7 @@ cases_driver() {
     fixture_lane misspelt $'A lane.\nneeds: readmee\npackages:' 'echo "RESULT: misspelt: ran"'
     fixture_lane no-needs $'A lane.\npackages:' 'echo "RESULT: no-needs: ran"'
     fixture_lane two-packages $'A lane.\nneeds:\npackages: cmake\npackages: g++' 'echo "RESULT: two-packages: ran"'
-    fixture_lane wanting $'A lane.\nneeds: readme wine\npackages: lintian' 'echo "RESULT: wanting: ran"'
+    fixture_lane wanting $'A lane.\nneeds: locales wine\npackages: lintian' 'echo "RESULT: wanting: ran"'
     passes "a lane that passes" "" driver_says $'== lane good: passed in' good
     passes "its RESULT line shown" "" driver_says "RESULT: good: it ran" good
     rejects "a lane that fails" "== lane failing: FAILED (status 3)" driver failing
@@ -291,13 +291,13 @@ cases_driver() {
         passes "a small disk for the lane that needs one" "" driver_says "RESULT: disk: $PWD/$scratch/out/small-disk-disk mounted" disk
         rejects "unmounted once the run has ended" "is not a mountpoint" mountpoint "$scratch/out/small-disk-disk"
     fi
-    passes "the packages of a lane and its set-ups" "" prints \
-        "cmake g++ groff-base libgtest-dev lintian locales make mandoc strace wine wine64" driver --packages wanting
+    passes "the packages of a lane and its set-ups, each once" "" prints "lintian locales wine wine64" \
+        driver --packages wanting
     passes "no package for a lane of none" "" prints "" driver --packages good
     passes "the description of a lane" "" driver_says "- **good** (needs: nothing; packages: none): A lane of the tests." \
         --describe
     passes "the description of a lane with needs and packages" "" \
-        driver_says "- **wanting** (needs: readme wine; packages: lintian): A lane." --describe
+        driver_says "- **wanting** (needs: locales wine; packages: lintian): A lane." --describe
 }
 
 cases_lane_done() {

@@ -18,11 +18,11 @@ skips_of() {
 # must show every test passed and the skips the lane declares for it: those
 # of the kind of run its header names ("# tests: KIND", or "# tests in
 # FOLDER: KIND" for the run in that folder), and its own ("# skips: TEST:
-# why"), less those a -R of CTEST_ARGS leaves out. The summary goes into
+# why"), less those a -R or -E of CTEST_ARGS leaves out. The summary goes into
 # the lane's RESULT line.  Usage: run_tests BUILD [CTEST_ARGS...]
 # shellcheck disable=SC2154  # lane_file is set by lane.sh
 run_tests() {
-    local build=$1 name kind skips selected="" argument log runs=1
+    local build=$1 name kind skips selected="" excluded="" argument log runs=1
     shift
     log=$build/ctest.log
     while [ -e "$log" ]; do log=$build/ctest-$((runs += 1)).log; done
@@ -35,14 +35,18 @@ run_tests() {
     skips+=$'\n'$(header_values "$lane_file" skips | sed 's/:.*//')
     for argument; do
         [ "$selected" != next ] || selected=$argument
+        [ "$excluded" != next ] || excluded=$argument
         [ "$argument" != -R ] || selected=next
+        [ "$argument" != -E ] || excluded=next
     done
     [ -z "$selected" ] || skips=$(grep -E -- "$selected" <<<"$skips" || true)
+    [ -z "$excluded" ] || skips=$(grep -vE -- "$excluded" <<<"$skips" || true)
     # A failure is read from the log below, in any context this runs in.
     ctest --output-on-failure --no-tests=error -j "$jobs" --test-dir "$build" "$@" | tee "$log" || true
     # shellcheck disable=SC2086  # one test name a word
     tests_passed "$log" $skips || return 1
-    echo "$name$([ -z "$selected" ] || echo " ($selected)"): $(grep -E '^[0-9]+% tests passed' "$log")" >>"$scratch/summaries"
+    echo "$name$([ -z "$selected" ] || echo " (-R $selected)")$([ -z "$excluded" ] || echo " (-E $excluded)"):" \
+        "$(grep -E '^[0-9]+% tests passed' "$log")" >>"$scratch/summaries"
 }
 
 # Runs COMMAND with its output in LOG, shown only if it fails. COMMAND runs
@@ -99,7 +103,7 @@ cross_linux() {
     shift 3
     configure_cross "$target" "$build" "$@"
     build_and_test "$build" a OFF "$emulator" -L "/usr/$target-linux-gnu"
-    hardening_holds "$readelf" "$build/a" "MACHINE=$machine"
+    hardening_holds "$readelf" "$build/a" "MACHINE=$machine" "OBJECTS=$(build_lines "$build" a object)"
     linked_as_said "$readelf" "$build"
 }
 

@@ -274,12 +274,13 @@ same_packages() {
 # ---- The program, as built ----------------------------------------------------
 
 # What tests/check_hardening.cmake checks of an ELF program (see there):
-# position independence, full RELRO, binding at start, a stack that is not
-# executable, the stack protector, and what the options ask for besides.
-# Usage: hardening_holds READELF PROGRAM [NAME=VALUE...] (STATIC, STRIPPED,
-#        MACHINE, FORTIFIED, CONTROL_FLOW, OBJECTS)
+# position independence, and with RECORD the hardening configure recorded
+# it chose, without it full RELRO, binding at start, a stack that is not
+# executable and the stack protector; and what the options ask for besides.
+# Usage: hardening_holds READELF PROGRAM [NAME=VALUE...] (RECORD, STATIC,
+#        STRIPPED, MACHINE, FORTIFIED, CONTROL_FLOW, OBJECTS)
 hardening_holds() {
-    local readelf=${1:-} program=${2:-} definitions=() each name value fact
+    local readelf=${1:-} program=${2:-} definitions=() each name value fact word
     local -A given=()
     shift 2 || { echo "hardening_holds: readelf and the program" >&2; return 1; }
     readable "$program" || return 1
@@ -289,6 +290,7 @@ hardening_holds() {
         case $name in
             STATIC | STRIPPED | FORTIFIED) [[ $value =~ ^(ON|OFF)$ ]] || { echo "$name=$value: ON or OFF" >&2; return 1; } ;;
             MACHINE | OBJECTS) [ -n "$value" ] || { echo "$name has no value" >&2; return 1; } ;;
+            RECORD) readable "$value" || return 1 ;;
             CONTROL_FLOW) [[ $value =~ ^(x86|arm)$ ]] || { echo "CONTROL_FLOW=$value: x86 or arm" >&2; return 1; } ;;
             *) echo "hardening_holds has no option $each" >&2; return 1 ;;
         esac
@@ -297,9 +299,19 @@ hardening_holds() {
     done
     cmake -DREADELF="$readelf" -DPROGRAM="$program" "${definitions[@]}" -P tests/check_hardening.cmake >&2 || return 1
     fact="a PIE"
-    [ "${given[STATIC]:-OFF}" = OFF ] || fact="a static PIE"
-    fact+=", full RELRO, bound at start, its stack not executable"
-    [ "${given[STRIPPED]:-OFF}" = ON ] || fact+=", with the stack protector"
+    if [ -n "${given[RECORD]:-}" ]; then
+        [ "$(sed -n 's/^set(A_LINKED_STATICALLY \(.*\))$/\1/p' "${given[RECORD]}")" != ON ] || fact="a static PIE"
+        fact+=" with"
+        for word in PROTECTOR RELRO BINDING EXECSTACK FLOW FORTIFY; do
+            word=$(sed -n "s/^set(A_$word \[\[\(.*\)\]\])$/\1/p" "${given[RECORD]}")
+            fact+=" ${word:-(none)}"
+        done
+        fact+=", as $(shown "${given[RECORD]}") records"
+    else
+        [ "${given[STATIC]:-OFF}" = OFF ] || fact="a static PIE"
+        fact+=", full RELRO, bound at start, its stack not executable"
+        [ "${given[STRIPPED]:-OFF}" = ON ] || fact+=", with the stack protector"
+    fi
     [ "${given[FORTIFIED]:-OFF}" = OFF ] || fact+=", fortified"
     [ -z "${given[MACHINE]:-}" ] || fact+=", for ${given[MACHINE]}"
     [ -z "${given[CONTROL_FLOW]:-}" ] || fact+=", its objects with ${given[CONTROL_FLOW]} control-flow protection"

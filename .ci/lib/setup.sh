@@ -5,9 +5,16 @@
 # Defines functions only.
 
 # The set-ups a lane can name, and the packages each needs (read by .ci/run).
+# suite: the packages the whole test suite needs, run on this machine's
+# build (the man page's linters, strace for the pipe's size, the
+# compilers, generators and tools its tables of configure and the
+# packages use), which a set-up of its own needs no more than that.
+suite_packages="cmake g++ make ninja-build libgtest-dev groff-base mandoc strace dpkg-dev libarchive-tools
+    util-linux binutils g++-i686-linux-gnu g++-aarch64-linux-gnu"
 # shellcheck disable=SC2034
 declare -A setup_packages_of=(
-    [readme]="cmake g++ make libgtest-dev groff-base mandoc strace"
+    [suite]=$suite_packages
+    [readme]=$suite_packages
     [zig]="npm"
     [locales]="locales"
     [wine]="wine wine64 locales"

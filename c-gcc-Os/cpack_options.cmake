@@ -1,0 +1,18 @@
+# Read by CPack for each generator it runs. Every package ships the
+# program stripped, as Debian's does.
+set(CPACK_STRIP_FILES ON)
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(A_STRIP "/usr/bin/strip")
+  set(CPACK_PRE_BUILD_SCRIPTS "/work/wt-speed/cmake/debian_layout.cmake")
+  set(CPACK_POST_BUILD_SCRIPTS "/work/wt-speed/cmake/debian_members.cmake")
+  set(A_AR "/usr/bin/ar")
+  set(A_GZIP "/usr/bin/gzip")
+  set(A_COPYRIGHT "/work/main/c-gcc-Os/debian/copyright")
+  set(A_CHANGELOG "/work/wt-speed/CHANGELOG.md")
+  set(A_STATIC_PIE ON)
+endif()
+if(CPACK_GENERATOR STREQUAL "TGZ" OR CPACK_GENERATOR STREQUAL "ZIP")
+  set(CPACK_POST_BUILD_SCRIPTS "/work/wt-speed/cmake/archive_members.cmake")
+  set(A_BSDTAR "/usr/bin/bsdtar")
+  set(A_GZIP "/usr/bin/gzip")
+endif()
