@@ -590,32 +590,40 @@ Progression progression() {
 // few low groups that the step reaches change from one value to the next;
 // the digits above them are kept as text and copied whole.
 
-// The writer's hints, each in the form every compiler reads. Its speed must
-// not hang on the optimisation level: a packager's -O2 build left the loops
-// rolled and the helpers called, and took 2.3 times as long for 20-digit
-// values (bench/RESULTS.md, "Earlier results"). So the code asks for both.
+// The writer's hints, each in the form every compiler reads: its speed must
+// not hang on the compiler, the optimisation level or -march (bench/flags.sh;
+// bench/RESULTS.md, "The writer at every level and -march").
+
+// GCC builds this section as -O3 builds it at any level that optimises: at
+// -O1 it kept the loops' values on the stack and called the helpers, 1.4 to
+// 2.0 times the processor time of the default build, and at -Os it neither
+// rotated nor aligned the loops (1.05 to 2.11, "Every compiler's build").
+// An optimize attribute on the writers alone was not enough at -Os: the
+// helpers they inline had been made for size, and the three-group loop took
+// 1.11 times as long. -O0 is left alone, for the debugger. clang has no such
+// pragma; what it needs at -O1 and -Os is asked for below, one hint at a time.
+#if defined(__OPTIMIZE__) && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("O3")
+#endif
+
+// A packager's -O2 build left the loops over groups rolled and the helpers
+// called, and took 2.3 times as long for 20-digit values ("Earlier
+// results"), so those loops ask to be unrolled and the helpers to be
+// inlined. The run loops ask to stay rolled: clang's -march=native (znver3)
+// unrolled the one-group loop eight times, whose end then counted by eight.
 #if defined(__GNUC__) || defined(__clang__)  // GCC, clang and clang-cl
 #define A_UNROLLED _Pragma("GCC unroll 8")
+#define A_ROLLED _Pragma("GCC unroll 1")
 #define A_ALWAYS_INLINE inline __attribute__((always_inline))
 #elif defined(_MSC_VER)
 #define A_UNROLLED
+#define A_ROLLED
 #define A_ALWAYS_INLINE __forceinline
 #else
 #define A_UNROLLED
+#define A_ROLLED
 #define A_ALWAYS_INLINE inline
-#endif
-
-// A size-optimised build (-Os) is still a writer of gigabytes. GCC there
-// called split(), kept the value's groups on the stack, and neither
-// rotated nor aligned the run loops: 1.05 to 2.11 times the processor time
-// of the default build (bench/RESULTS.md, "Every compiler's build"). The
-// optimize attribute builds the two writers alone for speed, and the rest
-// of the program for size; clang's -Os inlines and keeps registers by
-// itself, and has no such attribute.
-#if defined(__OPTIMIZE_SIZE__) && defined(__GNUC__) && !defined(__clang__)
-#define A_FOR_SPEED __attribute__((optimize("O2")))
-#else
-#define A_FOR_SPEED
 #endif
 
 // Marks a branch that is seldom taken, where the compiler can be told so.
@@ -650,6 +658,49 @@ Progression progression() {
 #define A_IN_REGISTER(variable) __asm__("" : "+r"(variable))
 #else
 #define A_IN_REGISTER(variable) ((void)0)
+#endif
+
+// Makes the optimiser forget how a variable's value came about, so that it
+// cannot address memory from an older value instead. The run loops move the
+// cursor first and address the value's stores from its new place; where the
+// compiler addressed them from the old one, the move came after the stores,
+// and on Zen 3 clang's three-group loop took 1.12 times as long at -O1, -O2
+// and -Os, as did GCC's with its move put after the stores by hand.
+#if defined(__GNUC__) || defined(__clang__)
+#define A_OPAQUE(variable) __asm__("" : "+r"(variable))
+#else
+#define A_OPAQUE(variable) ((void)0)
+#endif
+
+// Ends a run loop's pass: nothing moves across an asm statement, so the
+// count's decrement stays beside the branch that tests it, where the
+// processor fuses the two. Tuned for Zen 3 (-march=native), GCC and clang
+// moved the last store between them, and GCC's three-group loop took 1.12
+// times as long.
+#if defined(__GNUC__) || defined(__clang__)
+#define A_END_OF_PASS() __asm__("")
+#else
+#define A_END_OF_PASS() ((void)0)
+#endif
+
+// Starts the next run loop a 64-byte line where the compiler will not: clang
+// aligns no loop of a function optimised for size (-Os, -Oz), whatever
+// -falign-loops asks, and has no attribute to lift that; its -Os build took
+// 1.2 times as long for steps 1003 to 10000019. The directive is the last
+// thing before the loop because an asm goto ends its block, so that the
+// compiler puts nothing after it; its label is the loop's exit, which
+// control never reaches through it, for the label of an asm goto gets an
+// endbr64 under -fcf-protection, an instruction more in every pass. Only
+// where the build asks loops to start a line (A_ALIGN_LOOPS, which
+// CMakeLists.txt defines beside -falign-loops=64): the builder's own choice
+// of loop alignment stands.
+#if defined(__clang__) && defined(__OPTIMIZE_SIZE__) && defined(A_ALIGN_LOOPS)
+#define A_ALIGN_NEXT_LOOP(exit) __asm__ goto(".p2align 6" : : : : exit)
+#define A_LOOP_EXIT(exit) \
+    exit:
+#else
+#define A_ALIGN_NEXT_LOOP(exit) ((void)0)
+#define A_LOOP_EXIT(exit)
 #endif
 
 constexpr std::uint32_t group = 10000;
@@ -855,20 +906,25 @@ A_ALWAYS_INLINE void split(std::uint64_t number, std::uint32_t (&parts)[groups])
     }
 }
 
-// Adds the step's groups to the value's and tells whether a carry leaves
-// the highest. The sums come first and the carries after them, lowest
-// first: each sum stays below two groups, so one carry settles a group,
-// and no carry is added on the common path (two instructions fewer a
-// group). Branches, not selects: predicted, they keep the carry tests off
-// the chain from one value to the next (step 100003: 60 against 98 ms,
-// Zen 5, "The writer's loops, placed" in bench/RESULTS.md; step 1: 113
-// against 150 ms, Zen 3, "Earlier results"). A carry between the low
-// groups can come every tenth value (step 1003), so it is not marked rare:
-// laid out in line it took 65 against 94 ms there, while the carry into
-// the kept text, which the margin below keeps rare, stays out of line.
+// Adds the step's groups to the value's, with the carries between them; a
+// carry out of the highest is the caller's, tested at its own branch. The
+// sums come first and the carries after them, lowest first: each sum stays
+// below two groups, so one carry settles a group, and no carry is added on
+// the common path (two instructions fewer a group). Branches, not selects:
+// predicted, they keep the carry tests off the chain from one value to the
+// next (step 100003: 60 against 98 ms, Zen 5, "The writer's loops, placed"
+// in bench/RESULTS.md; step 1: 113 against 150 ms, Zen 3, "Earlier
+// results"). A carry between the low groups can come every tenth value
+// (step 1003), so it is not marked rare: laid out in line it took 65
+// against 94 ms there, while the carry into the kept text, which the margin
+// below keeps rare, stays out of line. The highest group's carry was once
+// returned here and tested again by the caller: clang's -O1, which does not
+// thread jumps, tested it twice and laid the loop out unrotated, 1.16 to 1.30
+// times the processor time of the default build.
 // `bound` is group, held in a register (A_IN_REGISTER) by the caller.
 template <int groups>
-A_ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups], std::uint32_t bound) {
+A_ALWAYS_INLINE void add_step(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups],
+                              std::uint32_t bound) {
     A_UNROLLED
     for (int i = 0; i < groups; ++i) value[i] += step[i];
     A_UNROLLED
@@ -879,17 +935,14 @@ A_ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t
             ++value[i - 1];
         }
     }
-    if (A_RARELY(value[0] >= bound)) {
-        value[0] -= group;
-        return true;
-    }
-    return false;
 }
 
 // Writes count values of p from p[done] on, all of `groups` groups: the
-// highest without leading zeros, the others padded.
+// highest without leading zeros, the others padded. The highest group stays
+// below 10^4 for every value written; only the advance after the last one
+// may carry out of it.
 template <int groups>
-A_FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t count) {
+void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t count) {
     std::uint32_t value[groups];
     std::uint32_t step[groups];
     split(p.first + done * p.step, value);
@@ -910,7 +963,7 @@ A_FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::
             } else {
                 cursor = put_groups<groups - 1>(cursor, value + 1);
             }
-            advance(value, step, bound);
+            add_step(value, step, bound);
         }
         out = cursor;
     }
@@ -958,13 +1011,14 @@ A_ALWAYS_INLINE char* put_kept_value(char* to, const KeptCopy& kept, std::size_t
 // low_groups groups: the digits above those groups are kept as text, which
 // changes only on a carry out of them.
 template <int low_groups>
-A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_t count) {
+void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_t count) {
     const std::uint64_t first = p.first + done * p.step;
     std::uint32_t value[low_groups];
     std::uint32_t step[low_groups];
     split(first, value);
     split(p.step, step);  // the step is below 10^(4·low_groups): no carry is lost
     std::uint64_t leading = first;
+    A_UNROLLED  // clang's -Os kept this loop, a second loop ending in a decrement
     for (int i = 0; i < low_groups; ++i) leading /= group;
     format_kept(leading);
     // A local copy of kept_begin: the digits' stores may alias the global,
@@ -976,13 +1030,18 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
     // stays in registers instead of being read again for every value.
     KeptCopy kept_copy;
     copy_kept(&kept_copy, kept);
-    // The cursor moves by one add a value, of the stride: the kept text's
-    // length and the low groups' with their space, which changes only with
-    // the kept text. Two adds a value (by the kept length, then past the
-    // groups) made a two-cycle chain from one value to the next, where the
-    // stores allow one.
+    // The cursor moves by one subtraction a value, of `back`: the way from
+    // the end of a value to its start, minus the kept text's length and the
+    // low groups' with their space, which changes only with the kept text.
+    // Two adds a value (by the kept length, then past the groups) made a
+    // two-cycle chain from one value to the next, where the stores allow
+    // one. The stores are addressed from the value's end, the kept text's
+    // by `back` and the groups' by constants, so that the loop holds no
+    // length but `back`: with a register more, the four-group loop at -Os
+    // reloaded two of the step's groups for every value (GCC; clang its
+    // stride), 1.14 times as long.
     constexpr std::size_t low_length = 4 * low_groups + 1;
-    std::size_t stride = kept_length + low_length;
+    auto back = -static_cast<std::ptrdiff_t>(kept_length + low_length);
     std::uint32_t bound = group;
     A_IN_REGISTER(bound);
     if (count == 0) return;
@@ -1000,20 +1059,33 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
     // for every step timed.
     while (count > 0) {
         flush_if_full();
-        std::uint64_t run = values_that_fit(count);
+        std::uint64_t run = values_that_fit(count);  // at least one
         count -= run;
         char* cursor = out;
-        for (; run > 0; --run) {
-            if (advance(value, step, bound)) {
+        // Tested at its end, as a do-while is, but written so that GCC reads
+        // A_ROLLED: GCC 12 drops an unroll pragma on a do-while in a template
+        // ("ignoring loop annotation"), and a loop tested at its top is laid
+        // out unrotated by clang's -Os.
+        A_ALIGN_NEXT_LOOP(run_done);
+        A_ROLLED
+        while (true) {
+            add_step(value, step, bound);
+            if (A_RARELY(value[0] >= bound)) {
+                value[0] -= group;
                 increment_kept();
                 kept = kept_begin;
                 kept_length = static_cast<std::size_t>(kept_end - kept);
                 copy_kept(&kept_copy, kept);
-                stride = kept_length + low_length;
+                back = -static_cast<std::ptrdiff_t>(kept_length + low_length);
             }
-            put_kept_value(cursor, kept_copy, kept_length, value);
-            cursor += stride;
+            cursor -= back;
+            A_OPAQUE(cursor);
+            copy_kept(cursor + back, &kept_copy);
+            put_groups<low_groups>(cursor - low_length, value);
+            A_END_OF_PASS();
+            if (--run == 0) break;
         }
+        A_LOOP_EXIT(run_done)
         out = cursor;
     }
 }
@@ -1065,6 +1137,10 @@ void finish_output() {
     out = buffer;
     if (!close_output()) fail("write error: ", failure_text());
 }
+
+#if defined(__OPTIMIZE__) && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
 
 }  // namespace
 
