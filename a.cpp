@@ -662,10 +662,11 @@ Progression progression() {
 
 // Makes the optimiser forget how a variable's value came about, so that it
 // cannot address memory from an older value instead. The run loops move the
-// cursor first and address the value's stores from its new place; where the
-// compiler addressed them from the old one, the move came after the stores,
-// and on Zen 3 clang's three-group loop took 1.12 times as long at -O1, -O2
-// and -Os, as did GCC's with its move put after the stores by hand.
+// cursor before the groups' stores and address them from its new place;
+// where the compiler addressed them from the old one, the move came after
+// the stores, and on Zen 3 clang's three-group loop took 1.12 times as long
+// at -O1, -O2 and -Os, as did GCC's with its move put after the stores by
+// hand.
 #if defined(__GNUC__) || defined(__clang__)
 #define A_OPAQUE(variable) __asm__("" : "+r"(variable))
 #else
@@ -1030,18 +1031,21 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
     // stays in registers instead of being read again for every value.
     KeptCopy kept_copy;
     copy_kept(&kept_copy, kept);
-    // The cursor moves by one subtraction a value, of `back`: the way from
-    // the end of a value to its start, minus the kept text's length and the
-    // low groups' with their space, which changes only with the kept text.
-    // Two adds a value (by the kept length, then past the groups) made a
-    // two-cycle chain from one value to the next, where the stores allow
-    // one. The stores are addressed from the value's end, the kept text's
-    // by `back` and the groups' by constants, so that the loop holds no
-    // length but `back`: with a register more, the four-group loop at -Os
-    // reloaded two of the step's groups for every value (GCC; clang its
-    // stride), 1.14 times as long.
+    // The cursor moves by one add a value, of the stride: the kept text's
+    // length and the low groups' with their space, which changes only with
+    // the kept text. Two adds a value (by the kept length, then past the
+    // groups) made a two-cycle chain from one value to the next, where the
+    // stores allow one. It moves past the value after the kept text's store
+    // and before the groups', which are addressed back from the value's end
+    // by constants, so that the loop holds no length but the stride: with
+    // the kept length as well, the four-group loop at -Os reloaded two of
+    // the step's groups for every value (GCC; clang its stride), 1.14 times
+    // as long. The kept text's store stays at the value's start: aarch64's
+    // store of a register pair takes no register offset, and GCC's loop
+    // there took an add more a value when that store was addressed from the
+    // end.
     constexpr std::size_t low_length = 4 * low_groups + 1;
-    auto back = -static_cast<std::ptrdiff_t>(kept_length + low_length);
+    std::size_t stride = kept_length + low_length;
     std::uint32_t bound = group;
     A_IN_REGISTER(bound);
     if (count == 0) return;
@@ -1076,11 +1080,11 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
                 kept = kept_begin;
                 kept_length = static_cast<std::size_t>(kept_end - kept);
                 copy_kept(&kept_copy, kept);
-                back = -static_cast<std::ptrdiff_t>(kept_length + low_length);
+                stride = kept_length + low_length;
             }
-            cursor -= back;
+            copy_kept(cursor, &kept_copy);
+            cursor += stride;
             A_OPAQUE(cursor);
-            copy_kept(cursor + back, &kept_copy);
             put_groups<low_groups>(cursor - low_length, value);
             A_END_OF_PASS();
             if (--run == 0) break;
