@@ -1019,7 +1019,6 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
     split(first, value);
     split(p.step, step);  // the step is below 10^(4·low_groups): no carry is lost
     std::uint64_t leading = first;
-    A_UNROLLED  // clang's -Os kept this loop, a second loop ending in a decrement
     for (int i = 0; i < low_groups; ++i) leading /= group;
     format_kept(leading);
     // A local copy of kept_begin: the digits' stores may alias the global,

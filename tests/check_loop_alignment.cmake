@@ -16,6 +16,13 @@
 # The check's own test gives one writer's code, as objdump shows it, in a
 # file instead: -DDISASSEMBLY=file.
 #
+# -DORDER=ON checks, instead, the order a.cpp asks of each pass: the
+# count's decrement right before its branch (A_END_OF_PASS), where the
+# processor fuses the two, and the last group and its space stored 5
+# bytes back from the cursor, moved past the value before that store
+# (A_OPAQUE). Either order given up made a loop up to 1.12 times as long
+# on Zen 3.
+#
 # Whether the check applies to a build: -O0, a Debug build's level, neither
 # rotates nor aligns a loop. -DFLAGS="the configuration's compile flags"
 # says whether they optimise: the last -O word decides, as it does for GCC
@@ -117,6 +124,24 @@ foreach(writer IN LISTS writers)
         endif()
       endif()
     endforeach()
+    if(ORDER)
+      if(NOT loop_end_text MATCHES "(sub +\\$0x1,|add +\\$0xffffffffffffffff,|dec +)${count_register} +[0-9a-f]+:\tjne")
+        string(APPEND faults "  ${writer}: the run loop at 0x${start} has its count's decrement apart from its branch\n")
+      endif()
+      set(moved OFF)
+      foreach(line IN LISTS code_lines)
+        if(line MATCHES "^ +([0-9a-f]+):\tmov +%r[0-9a-z]+,-0x5\\(%r[0-9a-z]+\\)$")
+          math(EXPR address "0x${CMAKE_MATCH_1}")
+          if(address GREATER_EQUAL first AND address LESS_EQUAL last)
+            set(moved ON)
+          endif()
+        endif()
+      endforeach()
+      if(NOT moved)
+        string(APPEND faults "  ${writer}: the run loop at 0x${start} stores no group 5 bytes back from a moved cursor "
+                             "(its move after the stores?)\n")
+      endif()
+    endif()
     string(APPEND loops "  ${writer}: a run loop from 0x${start} to 0x${end}, ${instructions} instructions\n")
   endforeach()
 endforeach()
@@ -124,5 +149,10 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "${PROGRAM}:\n${faults}")
 endif()
-message(STATUS "${PROGRAM}: every run loop of the kept-text writers (${count}) starts a 64-byte line and has no select:\n"
-               "${loops}")
+if(ORDER)
+  message(STATUS "${PROGRAM}: every run loop of the kept-text writers (${count}) decrements right before its branch "
+                 "and stores its last group from the moved cursor:\n${loops}")
+else()
+  message(STATUS "${PROGRAM}: every run loop of the kept-text writers (${count}) starts a 64-byte line and has no select:\n"
+                 "${loops}")
+endif()
