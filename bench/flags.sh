@@ -10,7 +10,9 @@
 # build, whose row is the noise of the pairing. Each cell is the median of
 # the build's ratio over the default build in the same round. With COMMIT,
 # the same builds of COMMIT are timed in the same rounds, each over
-# COMMIT's default build, and COMMIT's default build over this tree's.
+# COMMIT's default build, and COMMIT's default build over this tree's;
+# COMMIT may also be a folder holding another tree (a copy of this one with
+# a hint taken out, say).
 # A speed that hangs on the level or the processor shows as a row above 1.
 #
 # hardening: the default build beside the same build without each of its
@@ -45,8 +47,9 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/lib.sh
 source "$root/bench/lib.sh"
-if [ -n "$base_commit" ] && ! git -C "$root" rev-parse --verify --quiet "$base_commit^{commit}" >/dev/null; then
-    echo "flags.sh: '$base_commit' names no commit" >&2
+if [ -n "$base_commit" ] && ! [ -f "$base_commit/a.cpp" ] &&
+    ! git -C "$root" rev-parse --verify --quiet "$base_commit^{commit}" >/dev/null; then
+    echo "flags.sh: '$base_commit' names no commit and no folder with a tree" >&2
     exit 2
 fi
 work=$(mktemp -d)
@@ -120,7 +123,10 @@ hardening() {
 
 levels() {
     local trees=(this) tree
-    if [ -n "$base_commit" ]; then
+    if [ -f "$base_commit/a.cpp" ]; then
+        cp -a "$base_commit/." "$work/base"
+        trees+=(base)
+    elif [ -n "$base_commit" ]; then
         git -C "$root" archive --format=tar "$base_commit" | tar -x -C "$work" --one-top-level=base
         trees+=(base)
     fi
@@ -171,7 +177,9 @@ levels() {
 
     echo "CPU: $(cpu)"
     echo "compilers: $(g++ --version | head -n 1); $(clang++ --version 2>/dev/null | head -n 1 || echo "no clang++")"
-    echo "this tree: $(git -C "$root" describe --always --dirty)${base_commit:+; COMMIT: $base_commit ($(git -C "$root" rev-parse --short "$base_commit"))}"
+    local described=$base_commit
+    [ -n "$base_commit" ] && ! [ -f "$base_commit/a.cpp" ] && described+=" ($(git -C "$root" rev-parse --short "$base_commit"))"
+    echo "this tree: $(git -C "$root" describe --always --dirty)${base_commit:+; COMMIT: $described}"
     echo "processor time into /dev/null${pin[*]:+ under ${pin[*]}}, $rounds rounds of the builds in turn;"
     echo "each cell: the median of a build's ratios over its tree's default build in the same round"
     echo "(COMMIT's default build: over this tree's); the first row: this tree's default build, median ms"
@@ -211,7 +219,7 @@ levels() {
     for build in "${builds[@]}"; do
         [ "$build" = this-default ] && continue
         name=${name_of[$build]}
-        [ "${build%%-*}" = base ] && name="$base_commit: $name"
+        [ "${build%%-*}" = base ] && name="$(basename "$base_commit"): $name"
         echo "| $name${cells[$build]} |"
     done
 }
