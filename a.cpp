@@ -1035,14 +1035,12 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
     // the kept text. Two adds a value (by the kept length, then past the
     // groups) made a two-cycle chain from one value to the next, where the
     // stores allow one. It moves past the value after the kept text's store
-    // and before the groups', which are addressed back from the value's end
-    // by constants, so that the loop holds no length but the stride: with
-    // the kept length as well, the four-group loop at -Os reloaded two of
-    // the step's groups for every value (GCC; clang its stride), 1.14 times
-    // as long. The kept text's store stays at the value's start: aarch64's
-    // store of a register pair takes no register offset, and GCC's loop
-    // there took an add more a value when that store was addressed from the
-    // end.
+    // and before the groups' (A_OPAQUE), which are addressed back from the
+    // value's end by constants, so that the loop holds no length but the
+    // stride: the four-group loop has no register to spare on x86-64. The
+    // kept text's store stays at the value's start: aarch64 stores a pair
+    // of registers from a register alone, and GCC's loop there took an add
+    // more a value when that store was addressed from the end.
     constexpr std::size_t low_length = 4 * low_groups + 1;
     std::size_t stride = kept_length + low_length;
     std::uint32_t bound = group;
