@@ -594,14 +594,16 @@ Progression progression() {
 // not hang on the compiler, the optimisation level or -march (bench/flags.sh;
 // bench/RESULTS.md, "The writer at every level and -march").
 
-// GCC builds this section as -O3 builds it at any level that optimises: at
-// -O1 it kept the loops' values on the stack and called the helpers, 1.4 to
-// 2.0 times the processor time of the default build, and at -Os it neither
-// rotated nor aligned the loops (1.05 to 2.11, "Every compiler's build").
-// An optimize attribute on the writers alone was not enough at -Os: the
-// helpers they inline had been made for size, and the three-group loop took
-// 1.11 times as long. -O0 is left alone, for the debugger. clang has no such
-// pragma; what it needs at -O1 and -Os is asked for below, one hint at a time.
+// GCC builds this section as -O3 builds it, at any level that optimises
+// (-Og too): at -O1 it kept the loops' values on the stack and called the
+// helpers, 1.43 to 2.05 times the processor time of the default build on
+// Zen 3, and at -Os it neither rotated nor aligned the loops (1.05 to 2.11
+// on Zen 5, "Every compiler's build"). An optimize attribute on the two
+// writers does as well today, but the helpers they inline would be made at
+// the builder's level first; the pragma makes the whole section as the
+// default build does. -O0 is left alone, for the debugger. clang has no
+// such pragma; what it needs at -O1 and -Os is asked for below, a hint at
+// a time.
 #if defined(__OPTIMIZE__) && defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
 #pragma GCC optimize("O3")
@@ -665,8 +667,8 @@ Progression progression() {
 // cursor before the groups' stores and address them from its new place;
 // where the compiler addressed them from the old one, the move came after
 // the stores, and on Zen 3 clang's three-group loop took 1.12 times as long
-// at -O1, -O2 and -Os, as did GCC's with its move put after the stores by
-// hand.
+// at -O1, -O2 and -Os (its four-group loop 1.15 at -O2); GCC moves the
+// cursor early by itself.
 #if defined(__GNUC__) || defined(__clang__)
 #define A_OPAQUE(variable) __asm__("" : "+r"(variable))
 #else
@@ -676,8 +678,8 @@ Progression progression() {
 // Ends a run loop's pass: nothing moves across an asm statement, so the
 // count's decrement stays beside the branch that tests it, where the
 // processor fuses the two. Tuned for Zen 3 (-march=native), GCC and clang
-// moved the last store between them, and GCC's three-group loop took 1.12
-// times as long.
+// moved the last store between them, and GCC's three- and four-group loops
+// took 1.11 and 1.13 times as long on Zen 3.
 #if defined(__GNUC__) || defined(__clang__)
 #define A_END_OF_PASS() __asm__("")
 #else
@@ -687,7 +689,8 @@ Progression progression() {
 // Starts the next run loop a 64-byte line where the compiler will not: clang
 // aligns no loop of a function optimised for size (-Os, -Oz), whatever
 // -falign-loops asks, and has no attribute to lift that; its -Os build took
-// 1.2 times as long for steps 1003 to 10000019. The directive is the last
+// 1.21 to 1.24 times as long for steps 1003 to 1000003, and 1.16 for
+// 20-digit values, on Zen 3. The directive is the last
 // thing before the loop because an asm goto ends its block, so that the
 // compiler puts nothing after it; its label is the loop's exit, which
 // control never reaches through it, for the label of an asm goto gets an
@@ -920,8 +923,8 @@ A_ALWAYS_INLINE void split(std::uint64_t number, std::uint32_t (&parts)[groups])
 // against 94 ms there, while the carry into the kept text, which the margin
 // below keeps rare, stays out of line. The highest group's carry was once
 // returned here and tested again by the caller: clang's -O1, which does not
-// thread jumps, tested it twice and laid the loop out unrotated, 1.16 to 1.30
-// times the processor time of the default build.
+// thread jumps, tested it twice and laid the loop out unrotated, up to 1.26
+// times the processor time of the default build on Zen 3.
 // `bound` is group, held in a register (A_IN_REGISTER) by the caller.
 template <int groups>
 A_ALWAYS_INLINE void add_step(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups],

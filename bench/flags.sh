@@ -22,8 +22,9 @@
 # for each workload, the PICK-th fastest of the rounds of each build
 # (default: the median) and each build's ratio over the one with none.
 #
-# Usage: bench/flags.sh [levels] [ROUNDS [COMMIT]]   e.g. bench/flags.sh 11 7734e33
-#        bench/flags.sh hardening [ROUNDS [PICK]]     e.g. bench/flags.sh hardening 31 2
+# Workloads given after COMMIT (or PICK; "" for none) replace the matrix.
+# Usage: bench/flags.sh [levels] [ROUNDS [COMMIT [WORKLOAD...]]]   e.g. bench/flags.sh 11 7734e33
+#        bench/flags.sh hardening [ROUNDS [PICK [WORKLOAD...]]]     e.g. bench/flags.sh hardening 31 2
 set -euo pipefail
 mode=levels
 case ${1:-} in
@@ -40,6 +41,7 @@ if [ "$mode" = hardening ]; then
 else
     base_commit=${2:-}
 fi
+shift $(($# < 2 ? $# : 2))
 if ! [[ $rounds =~ ^[1-9][0-9]*$ && $pick =~ ^[1-9][0-9]*$ ]] || [ "$pick" -gt "$rounds" ]; then
     echo "flags.sh: ROUNDS and PICK are counts, PICK at most ROUNDS (given '$rounds', '$pick')" >&2
     exit 2
@@ -55,14 +57,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Steps 1 and 7: one low group; 1003, 100003 and 1000003: two, with a carry
-# between them every tenth, thousandth and hundredth value; 10000019:
-# three; 100000000007: four, the 20-digit values. Each about 10^8 values,
-# bench/compare.sh's matrix.
-workloads=("0 1 100000000" "0 7 700000000" "0 1003 100300000000" "0 100003 10000300000000"
-           "0 1000003 100000300000000" "0 10000019 1000001900000000"
-           "-9223372036854775808 100000000007 9223372036854775807")
-columns="k=1 | k=7 | k=1003 | k=100003 | k=1000003 | k=10000019 | 20-digit"
+workloads=("${step_matrix[@]}")  # bench/lib.sh
+[ $# -gt 0 ] && workloads=("$@")
 
 # Usage: configure_and_build DIRECTORY SOURCE CMAKE_ARGUMENT... (CC and CXX from the environment)
 configure_and_build() {
@@ -213,8 +209,16 @@ levels() {
         done
     done
     echo
-    echo "| build | $columns |"
-    echo "|---|---|---|---|---|---|---|---|"
+    local column header="| build |" rule="|---|"
+    for input in "${workloads[@]}"; do
+        read -ra words <<<"$input"
+        column="k=${words[1]}"
+        [ "${#words[0]}" -ge 19 ] && column="20-digit"
+        header+=" $column |"
+        rule+="---|"
+    done
+    echo "$header"
+    echo "$rule"
     echo "| this tree's default build, ms | $(printf '%s | ' "${first_row[@]}" | sed 's/ | $//') |"
     for build in "${builds[@]}"; do
         [ "$build" = this-default ] && continue

@@ -16,13 +16,11 @@ if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
     echo "pipe.sh: RUNS is a count (given '$runs')" >&2
     exit 2
 fi
-workloads=("0 1 100000000" "0 7 700000000" "0 1003 100300000000" "0 100003 10000300000000"
-           "0 1000003 100000300000000" "0 10000019 1000001900000000"
-           "-9223372036854775808 100000000007 9223372036854775807")
-[ $# -gt 0 ] && workloads=("$@")
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/lib.sh
 source "$root/bench/lib.sh"
+workloads=("${step_matrix[@]}")
+[ $# -gt 0 ] && workloads=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
