@@ -353,7 +353,9 @@ void send_errors(const char* data, std::size_t size) { send_to(STDERR_FILENO, da
 // writer sends; with 1 MiB both sides run, and "0 1 100000000" into a
 // reader took 0.34 of the time, 0.45 to 0.56 with the two pinned to a
 // core each, as fast as unformatted blocks into that pipe (Zen 5;
-// bench/RESULTS.md, "Every compiler's build"). 1 MiB
+// bench/RESULTS.md, "Every compiler's build"); `a | cat > /dev/null`,
+// unpinned on a Zen 3 virtual machine, gained nothing by it (the default
+// pipe took 0.87 to 1.02 of the time; "A long output into cat"). 1 MiB
 // is the default /proc/sys/fs/pipe-max-size, which any process may ask
 // for; a pipe that is larger already (its reader may have made it so) is
 // left as it is, and a refused request (EPERM past the user's limit,
