@@ -614,19 +614,15 @@ Progression progression() {
 // A packager's -O2 build left the loops over groups rolled and the helpers
 // called, and took 2.3 times as long for 20-digit values ("Earlier
 // results"), so those loops ask to be unrolled and the helpers to be
-// inlined. The run loops ask to stay rolled: clang's -march=native (znver3)
-// unrolled the one-group loop eight times, whose end then counted by eight.
+// inlined.
 #if defined(__GNUC__) || defined(__clang__)  // GCC, clang and clang-cl
 #define A_UNROLLED _Pragma("GCC unroll 8")
-#define A_ROLLED _Pragma("GCC unroll 1")
 #define A_ALWAYS_INLINE inline __attribute__((always_inline))
 #elif defined(_MSC_VER)
 #define A_UNROLLED
-#define A_ROLLED
 #define A_ALWAYS_INLINE __forceinline
 #else
 #define A_UNROLLED
-#define A_ROLLED
 #define A_ALWAYS_INLINE inline
 #endif
 
@@ -681,7 +677,9 @@ Progression progression() {
 // count's decrement stays beside the branch that tests it, where the
 // processor fuses the two. Tuned for Zen 3 (-march=native), GCC and clang
 // moved the last store between them, and GCC's three- and four-group loops
-// took 1.11 and 1.13 times as long on Zen 3.
+// took 1.11 and 1.13 times as long on Zen 3. An asm statement in the loop
+// also keeps clang from unrolling it, which its -march=native did eight
+// times to the one-group loop, whose end then counted by eight.
 #if defined(__GNUC__) || defined(__clang__)
 #define A_END_OF_PASS() __asm__("")
 #else
@@ -1068,13 +1066,10 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
         std::uint64_t run = values_that_fit(count);  // at least one
         count -= run;
         char* cursor = out;
-        // Tested at its end, as a do-while is, but written so that GCC reads
-        // A_ROLLED: GCC 12 drops an unroll pragma on a do-while in a template
-        // ("ignoring loop annotation"), and a loop tested at its top is laid
-        // out unrotated by clang's -Os.
+        // Tested at its end: a loop tested at its top clang's -Os lays out
+        // unrotated.
         A_ALIGN_NEXT_LOOP(run_done);
-        A_ROLLED
-        while (true) {
+        do {
             add_step(value, step, bound);
             if (A_RARELY(value[0] >= bound)) {
                 value[0] -= group;
@@ -1089,8 +1084,7 @@ void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_
             A_OPAQUE(cursor);
             put_groups<low_groups>(cursor - low_length, value);
             A_END_OF_PASS();
-            if (--run == 0) break;
-        }
+        } while (--run != 0);
         A_LOOP_EXIT(run_done)
         out = cursor;
     }
