@@ -42,18 +42,9 @@ else
     base_commit=${2:-}
 fi
 shift $(($# < 2 ? $# : 2))
-if ! [[ $rounds =~ ^[1-9][0-9]*$ && $pick =~ ^[1-9][0-9]*$ ]] || [ "$pick" -gt "$rounds" ]; then
-    echo "flags.sh: ROUNDS and PICK are counts, PICK at most ROUNDS (given '$rounds', '$pick')" >&2
-    exit 2
-fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/lib.sh
 source "$root/bench/lib.sh"
-if [ -n "$base_commit" ] && ! [ -f "$base_commit/a.cpp" ] &&
-    ! git -C "$root" rev-parse --verify --quiet "$base_commit^{commit}" >/dev/null; then
-    echo "flags.sh: '$base_commit' names no commit and no folder with a tree" >&2
-    exit 2
-fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

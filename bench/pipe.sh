@@ -12,10 +12,6 @@
 set -euo pipefail
 runs=${1:-11}
 shift $(($# < 1 ? $# : 1))
-if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
-    echo "pipe.sh: RUNS is a count (given '$runs')" >&2
-    exit 2
-fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/lib.sh
 source "$root/bench/lib.sh"

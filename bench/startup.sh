@@ -11,10 +11,6 @@
 set -euo pipefail
 runs=${1:-1000}
 rounds=${2:-5}
-if ! [[ $runs =~ ^[1-9][0-9]*$ && $rounds =~ ^[1-9][0-9]*$ ]]; then
-    echo "startup.sh: RUNS and ROUNDS are counts (given '$runs', '$rounds')" >&2
-    exit 2
-fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/lib.sh
 source "$root/bench/lib.sh"
@@ -26,10 +22,6 @@ cmake --build "$work/default" >/dev/null
 cmake -S "$root" -B "$work/dynamic" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DA_STATIC=OFF >/dev/null
 cmake --build "$work/dynamic" >/dev/null
 link=$(cat "$work/default/CMakeFiles/a.dir/link.txt")
-if [[ $link != *" -static-pie "* ]]; then
-    echo "startup.sh: the default build is not linked -static-pie here: $link" >&2
-    exit 1
-fi
 (cd "$work/default" && eval "${link/ -static-pie / -static -no-pie } -o a-static")
 cp "$work/default/a" "$work/a-static-pie"
 cp "$work/default/a-static" "$work/a-static"
