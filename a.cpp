@@ -598,7 +598,7 @@ Progression progression() {
 
 // GCC builds this section as -O3 builds it, at any level that optimises
 // (-Og too): at -O1 it kept the loops' values on the stack and called the
-// helpers, 1.43 to 2.05 times the processor time of the default build on
+// helpers, 1.41 to 2.04 times the processor time of the default build on
 // Zen 3, and at -Os it neither rotated nor aligned the loops (1.05 to 2.11
 // on Zen 5, "Every compiler's build"). An optimize attribute on the two
 // writers does as well today, but the helpers they inline would be made at
@@ -665,8 +665,8 @@ Progression progression() {
 // cursor before the groups' stores and address them from its new place;
 // where the compiler addressed them from the old one, the move came after
 // the stores, and on Zen 3 clang's three-group loop took 1.12 times as long
-// at -O1, -O2 and -Os (its four-group loop 1.15 at -O2); GCC moves the
-// cursor early by itself.
+// at -O1, -O2 and -Os (its four-group loop 1.15 at -O2; "The writer at
+// every level and -march"); GCC moves the cursor early by itself.
 #if defined(__GNUC__) || defined(__clang__)
 #define A_OPAQUE(variable) __asm__("" : "+r"(variable))
 #else
@@ -677,9 +677,10 @@ Progression progression() {
 // count's decrement stays beside the branch that tests it, where the
 // processor fuses the two. Tuned for Zen 3 (-march=native), GCC and clang
 // moved the last store between them, and GCC's three- and four-group loops
-// took 1.11 and 1.13 times as long on Zen 3. An asm statement in the loop
-// also keeps clang from unrolling it, which its -march=native did eight
-// times to the one-group loop, whose end then counted by eight.
+// took 1.11 and 1.13 times as long on Zen 3 (bench/RESULTS.md, "The writer
+// at every level and -march"). An asm statement in the loop also keeps
+// clang from unrolling it, which its -march=native did eight times to the
+// one-group loop, whose end then counted by eight.
 #if defined(__GNUC__) || defined(__clang__)
 #define A_END_OF_PASS() __asm__("")
 #else
@@ -690,14 +691,14 @@ Progression progression() {
 // aligns no loop of a function optimised for size (-Os, -Oz), whatever
 // -falign-loops asks, and has no attribute to lift that; its -Os build took
 // 1.21 to 1.24 times as long for steps 1003 to 1000003, and 1.16 for
-// 20-digit values, on Zen 3. The directive is the last
-// thing before the loop because an asm goto ends its block, so that the
-// compiler puts nothing after it; its label is the loop's exit, which
-// control never reaches through it, for the label of an asm goto gets an
-// endbr64 under -fcf-protection, an instruction more in every pass. Only
-// where the build asks loops to start a line (A_ALIGN_LOOPS, which
-// CMakeLists.txt defines beside -falign-loops=64): the builder's own choice
-// of loop alignment stands.
+// 20-digit values, on Zen 3 ("The writer at every level and -march"). The
+// directive is the last thing before the loop because an asm goto ends its
+// block, so that the compiler puts nothing after it; its label is the
+// loop's exit, which control never reaches through it, for the label of an
+// asm goto gets an endbr64 under -fcf-protection, an instruction more in
+// every pass. Only where the build asks loops to start a line
+// (A_ALIGN_LOOPS, which CMakeLists.txt defines beside -falign-loops=64):
+// the builder's own choice of loop alignment stands.
 #if defined(__clang__) && defined(__OPTIMIZE_SIZE__) && defined(A_ALIGN_LOOPS)
 #define A_ALIGN_NEXT_LOOP(exit) __asm__ goto(".p2align 6" : : : : exit)
 #define A_LOOP_EXIT(exit) \
@@ -924,7 +925,8 @@ A_ALWAYS_INLINE void split(std::uint64_t number, std::uint32_t (&parts)[groups])
 // below keeps rare, stays out of line. The highest group's carry was once
 // returned here and tested again by the caller: clang's -O1, which does not
 // thread jumps, tested it twice and laid the loop out unrotated, up to 1.26
-// times the processor time of the default build on Zen 3.
+// times the processor time of the default build on Zen 3 ("The writer at
+// every level and -march").
 // `bound` is group, held in a register (A_IN_REGISTER) by the caller.
 template <int groups>
 A_ALWAYS_INLINE void add_step(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups],
