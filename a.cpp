@@ -353,7 +353,9 @@ void send_errors(const char* data, std::size_t size) { send_to(STDERR_FILENO, da
 // writer sends; with 1 MiB both sides run, and "0 1 100000000" into a
 // reader took 0.34 of the time, 0.45 to 0.56 with the two pinned to a
 // core each, as fast as unformatted blocks into that pipe (Zen 5;
-// bench/RESULTS.md, "Every compiler's build"). 1 MiB
+// bench/RESULTS.md, "Every compiler's build"); `a | cat > /dev/null`,
+// unpinned on a Zen 3 virtual machine, gained nothing by it (the default
+// pipe took 0.87 to 1.02 of the time; "A long output into cat"). 1 MiB
 // is the default /proc/sys/fs/pipe-max-size, which any process may ask
 // for; a pipe that is larger already (its reader may have made it so) is
 // left as it is, and a refused request (EPERM past the user's limit,
@@ -590,10 +592,29 @@ Progression progression() {
 // few low groups that the step reaches change from one value to the next;
 // the digits above them are kept as text and copied whole.
 
-// The writer's hints, each in the form every compiler reads. Its speed must
-// not hang on the optimisation level: a packager's -O2 build left the loops
-// rolled and the helpers called, and took 2.3 times as long for 20-digit
-// values (bench/RESULTS.md, "Earlier results"). So the code asks for both.
+// The writer's hints, each in the form every compiler reads: its speed must
+// not hang on the compiler, the optimisation level or -march (bench/flags.sh;
+// bench/RESULTS.md, "The writer at every level and -march").
+
+// GCC builds this section as -O3 builds it, at any level that optimises
+// (-Og too): at -O1 it kept the loops' values on the stack and called the
+// helpers, 1.41 to 2.04 times the processor time of the default build on
+// Zen 3, and at -Os it neither rotated nor aligned the loops (1.05 to 2.11
+// on Zen 5, "Every compiler's build"). An optimize attribute on the two
+// writers does as well today, but the helpers they inline would be made at
+// the builder's level first; the pragma makes the whole section as the
+// default build does. -O0 is left alone, for the debugger. clang has no
+// such pragma; what it needs at -O1 and -Os is asked for below, a hint at
+// a time.
+#if defined(__OPTIMIZE__) && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("O3")
+#endif
+
+// A packager's -O2 build left the loops over groups rolled and the helpers
+// called, and took 2.3 times as long for 20-digit values ("Earlier
+// results"), so those loops ask to be unrolled and the helpers to be
+// inlined.
 #if defined(__GNUC__) || defined(__clang__)  // GCC, clang and clang-cl
 #define A_UNROLLED _Pragma("GCC unroll 8")
 #define A_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -603,19 +624,6 @@ Progression progression() {
 #else
 #define A_UNROLLED
 #define A_ALWAYS_INLINE inline
-#endif
-
-// A size-optimised build (-Os) is still a writer of gigabytes. GCC there
-// called split(), kept the value's groups on the stack, and neither
-// rotated nor aligned the run loops: 1.05 to 2.11 times the processor time
-// of the default build (bench/RESULTS.md, "Every compiler's build"). The
-// optimize attribute builds the two writers alone for speed, and the rest
-// of the program for size; clang's -Os inlines and keeps registers by
-// itself, and has no such attribute.
-#if defined(__OPTIMIZE_SIZE__) && defined(__GNUC__) && !defined(__clang__)
-#define A_FOR_SPEED __attribute__((optimize("O2")))
-#else
-#define A_FOR_SPEED
 #endif
 
 // Marks a branch that is seldom taken, where the compiler can be told so.
@@ -650,6 +658,54 @@ Progression progression() {
 #define A_IN_REGISTER(variable) __asm__("" : "+r"(variable))
 #else
 #define A_IN_REGISTER(variable) ((void)0)
+#endif
+
+// Makes the optimiser forget how a variable's value came about, so that it
+// cannot address memory from an older value instead. The run loops move the
+// cursor before the groups' stores and address them from its new place;
+// where the compiler addressed them from the old one, the move came after
+// the stores, and on Zen 3 clang's three-group loop took 1.12 times as long
+// at -O1, -O2 and -Os (its four-group loop 1.15 at -O2; "The writer at
+// every level and -march"); GCC moves the cursor early by itself.
+#if defined(__GNUC__) || defined(__clang__)
+#define A_OPAQUE(variable) __asm__("" : "+r"(variable))
+#else
+#define A_OPAQUE(variable) ((void)0)
+#endif
+
+// Ends a run loop's pass: nothing moves across an asm statement, so the
+// count's decrement stays beside the branch that tests it, where the
+// processor fuses the two. Tuned for Zen 3 (-march=native), GCC and clang
+// moved the last store between them, and GCC's three- and four-group loops
+// took 1.11 and 1.13 times as long on Zen 3 (bench/RESULTS.md, "The writer
+// at every level and -march"). An asm statement in the loop also keeps
+// clang from unrolling it, which its -march=native did eight times to the
+// one-group loop, whose end then counted by eight.
+#if defined(__GNUC__) || defined(__clang__)
+#define A_END_OF_PASS() __asm__("")
+#else
+#define A_END_OF_PASS() ((void)0)
+#endif
+
+// Starts the next run loop a 64-byte line where the compiler will not: clang
+// aligns no loop of a function optimised for size (-Os, -Oz), whatever
+// -falign-loops asks, and has no attribute to lift that; its -Os build took
+// 1.21 to 1.24 times as long for steps 1003 to 1000003, and 1.16 for
+// 20-digit values, on Zen 3 ("The writer at every level and -march"). The
+// directive is the last thing before the loop because an asm goto ends its
+// block, so that the compiler puts nothing after it; its label is the
+// loop's exit, which control never reaches through it, for the label of an
+// asm goto gets an endbr64 under -fcf-protection, an instruction more in
+// every pass. Only where the build asks loops to start a line
+// (A_ALIGN_LOOPS, which CMakeLists.txt defines beside -falign-loops=64):
+// the builder's own choice of loop alignment stands.
+#if defined(__clang__) && defined(__OPTIMIZE_SIZE__) && defined(A_ALIGN_LOOPS)
+#define A_ALIGN_NEXT_LOOP(exit) __asm__ goto(".p2align 6" : : : : exit)
+#define A_LOOP_EXIT(exit) \
+    exit:
+#else
+#define A_ALIGN_NEXT_LOOP(exit) ((void)0)
+#define A_LOOP_EXIT(exit)
 #endif
 
 constexpr std::uint32_t group = 10000;
@@ -855,20 +911,26 @@ A_ALWAYS_INLINE void split(std::uint64_t number, std::uint32_t (&parts)[groups])
     }
 }
 
-// Adds the step's groups to the value's and tells whether a carry leaves
-// the highest. The sums come first and the carries after them, lowest
-// first: each sum stays below two groups, so one carry settles a group,
-// and no carry is added on the common path (two instructions fewer a
-// group). Branches, not selects: predicted, they keep the carry tests off
-// the chain from one value to the next (step 100003: 60 against 98 ms,
-// Zen 5, "The writer's loops, placed" in bench/RESULTS.md; step 1: 113
-// against 150 ms, Zen 3, "Earlier results"). A carry between the low
-// groups can come every tenth value (step 1003), so it is not marked rare:
-// laid out in line it took 65 against 94 ms there, while the carry into
-// the kept text, which the margin below keeps rare, stays out of line.
+// Adds the step's groups to the value's, with the carries between them; a
+// carry out of the highest is the caller's, tested at its own branch. The
+// sums come first and the carries after them, lowest first: each sum stays
+// below two groups, so one carry settles a group, and no carry is added on
+// the common path (two instructions fewer a group). Branches, not selects:
+// predicted, they keep the carry tests off the chain from one value to the
+// next (step 100003: 60 against 98 ms, Zen 5, "The writer's loops, placed"
+// in bench/RESULTS.md; step 1: 113 against 150 ms, Zen 3, "Earlier
+// results"). A carry between the low groups can come every tenth value
+// (step 1003), so it is not marked rare: laid out in line it took 65
+// against 94 ms there, while the carry into the kept text, which the margin
+// below keeps rare, stays out of line. The highest group's carry was once
+// returned here and tested again by the caller: clang's -O1, which does not
+// thread jumps, tested it twice and laid the loop out unrotated, up to 1.26
+// times the processor time of the default build on Zen 3 ("The writer at
+// every level and -march").
 // `bound` is group, held in a register (A_IN_REGISTER) by the caller.
 template <int groups>
-A_ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups], std::uint32_t bound) {
+A_ALWAYS_INLINE void add_step(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups],
+                              std::uint32_t bound) {
     A_UNROLLED
     for (int i = 0; i < groups; ++i) value[i] += step[i];
     A_UNROLLED
@@ -879,17 +941,14 @@ A_ALWAYS_INLINE bool advance(std::uint32_t (&value)[groups], const std::uint32_t
             ++value[i - 1];
         }
     }
-    if (A_RARELY(value[0] >= bound)) {
-        value[0] -= group;
-        return true;
-    }
-    return false;
 }
 
 // Writes count values of p from p[done] on, all of `groups` groups: the
-// highest without leading zeros, the others padded.
+// highest without leading zeros, the others padded. The highest group stays
+// below 10^4 for every value written; only the advance after the last one
+// may carry out of it.
 template <int groups>
-A_FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t count) {
+void write_in_groups(const Progression& p, std::uint64_t done, std::uint64_t count) {
     std::uint32_t value[groups];
     std::uint32_t step[groups];
     split(p.first + done * p.step, value);
@@ -910,7 +969,7 @@ A_FOR_SPEED void write_in_groups(const Progression& p, std::uint64_t done, std::
             } else {
                 cursor = put_groups<groups - 1>(cursor, value + 1);
             }
-            advance(value, step, bound);
+            add_step(value, step, bound);
         }
         out = cursor;
     }
@@ -958,7 +1017,7 @@ A_ALWAYS_INLINE char* put_kept_value(char* to, const KeptCopy& kept, std::size_t
 // low_groups groups: the digits above those groups are kept as text, which
 // changes only on a carry out of them.
 template <int low_groups>
-A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_t count) {
+void write_with_kept_text(const Progression& p, std::uint64_t done, std::uint64_t count) {
     const std::uint64_t first = p.first + done * p.step;
     std::uint32_t value[low_groups];
     std::uint32_t step[low_groups];
@@ -980,7 +1039,13 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
     // length and the low groups' with their space, which changes only with
     // the kept text. Two adds a value (by the kept length, then past the
     // groups) made a two-cycle chain from one value to the next, where the
-    // stores allow one.
+    // stores allow one. It moves past the value after the kept text's store
+    // and before the groups' (A_OPAQUE), which are addressed back from the
+    // value's end by constants, so that the loop holds no length but the
+    // stride: the four-group loop has no register to spare on x86-64. The
+    // kept text's store stays at the value's start: aarch64 stores a pair
+    // of registers from a register alone, and GCC's loop there took an add
+    // more a value when that store was addressed from the end.
     constexpr std::size_t low_length = 4 * low_groups + 1;
     std::size_t stride = kept_length + low_length;
     std::uint32_t bound = group;
@@ -1000,20 +1065,29 @@ A_FOR_SPEED void write_with_kept_text(const Progression& p, std::uint64_t done, 
     // for every step timed.
     while (count > 0) {
         flush_if_full();
-        std::uint64_t run = values_that_fit(count);
+        std::uint64_t run = values_that_fit(count);  // at least one
         count -= run;
         char* cursor = out;
-        for (; run > 0; --run) {
-            if (advance(value, step, bound)) {
+        // Tested at its end: a loop tested at its top clang's -Os lays out
+        // unrotated.
+        A_ALIGN_NEXT_LOOP(run_done);
+        do {
+            add_step(value, step, bound);
+            if (A_RARELY(value[0] >= bound)) {
+                value[0] -= group;
                 increment_kept();
                 kept = kept_begin;
                 kept_length = static_cast<std::size_t>(kept_end - kept);
                 copy_kept(&kept_copy, kept);
                 stride = kept_length + low_length;
             }
-            put_kept_value(cursor, kept_copy, kept_length, value);
+            copy_kept(cursor, &kept_copy);
             cursor += stride;
-        }
+            A_OPAQUE(cursor);
+            put_groups<low_groups>(cursor - low_length, value);
+            A_END_OF_PASS();
+        } while (--run != 0);
+        A_LOOP_EXIT(run_done)
         out = cursor;
     }
 }
@@ -1065,6 +1139,10 @@ void finish_output() {
     out = buffer;
     if (!close_output()) fail("write error: ", failure_text());
 }
+
+#if defined(__OPTIMIZE__) && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
 
 }  // namespace
 

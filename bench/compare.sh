@@ -78,12 +78,7 @@ file="$tmpfs/a-compare-$$"
 trap 'rm -rf "$work" "$file"' EXIT
 declare -A sink_of=([null]=/dev/null [file]="$file" [pipe]=pipe)
 
-# Steps 1 and 7: one low group; 1003, 100003 and 1000003: two, with a carry
-# between them every tenth, thousandth and hundredth value; 10000019: three;
-# 100000000007: four, the 20-digit values. Each about 10^8 values.
-workloads=("0 1 100000000" "0 7 700000000" "0 1003 100300000000" "0 100003 10000300000000"
-           "0 1000003 100000300000000" "0 10000019 1000001900000000"
-           "-9223372036854775808 100000000007 9223372036854775807")
+workloads=("${step_matrix[@]}")  # bench/lib.sh
 [ $# -gt 0 ] && workloads=("$@")
 echo "each sink: wall ms (processor ms) of this tree and of $base_commit, their ratio of wall (of processor time);"
 echo "then each other build's ratio of wall (of processor time) over this tree's default build: ${others[*]}"
