@@ -1,8 +1,8 @@
 # Runs one row of package_table.cmake. A processor row configures, builds
 # and packs the project afresh in a folder of its own; an archive row runs
 # cpack on the build the tests belong to, into a folder of its own, with
-# stand-ins for bsdtar or gzip. A row whose tools are missing here says
-# "skipped:", which its test takes for a skip.
+# stand-ins for bsdtar or gzip. A row is a test only where its tools are
+# (tests/CMakeLists.txt); one run without them fails.
 # Usage: cmake -DROW=NAME -DWORK=dir -DSOURCE=dir -DBUILD=dir [-DCONFIG=name] -DCXX=c++ -DGENERATOR=name
 #              [-DMAKE_PROGRAM=path] -DCPACK=cpack -DDPKG_DEB=dpkg-deb [-DI686_CXX=i686-linux-gnu-g++]
 #              [-DLINUX32=linux32] -DBSDTAR=bsdtar -DGZIP=gzip -P check_package_row.cmake
@@ -17,8 +17,8 @@ function(run dir)
     message(FATAL_ERROR "${ROW}: ${command} failed:\n${out}")
   endif()
 endfunction()
-function(skip why)
-  message(STATUS "skipped: ${why}")
+function(missing_tool why)
+  message(FATAL_ERROR "${ROW}: ${why}")
 endfunction()
 # Only what the row gives reaches configure and cpack.
 foreach(variable IN ITEMS CXXFLAGS LDFLAGS CPPFLAGS CXX CMAKE_BUILD_TYPE CMAKE_GENERATOR CMAKE_TOOLCHAIN_FILE)
@@ -40,7 +40,7 @@ function(processor_row name)
     list(APPEND flags -m32)
   elseif(row_COMPILER STREQUAL "i686")
     if(NOT I686_CXX)
-      skip("no i686-linux-gnu-g++ (Debian: g++-i686-linux-gnu)")
+      missing_tool("no i686-linux-gnu-g++ (Debian: g++-i686-linux-gnu)")
       return()
     endif()
     set(compiler "${I686_CXX}")
@@ -50,7 +50,7 @@ function(processor_row name)
   set(personality "")
   if(row_LINUX32)
     if(NOT LINUX32)
-      skip("no linux32 (Debian: util-linux)")
+      missing_tool("no linux32 (Debian: util-linux)")
       return()
     endif()
     set(personality "${LINUX32}")
@@ -63,7 +63,7 @@ function(processor_row name)
     execute_process(COMMAND "${compiler}" -m32 "${dir}/empty.cpp" -o "${dir}/empty" RESULT_VARIABLE status
                     OUTPUT_QUIET ERROR_QUIET)
     if(NOT status EQUAL 0)
-      skip("${compiler} -m32 links nothing here (Debian: g++-multilib)")
+      missing_tool("${compiler} -m32 links nothing here (Debian: g++-multilib)")
       return()
     endif()
   endif()

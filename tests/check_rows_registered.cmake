@@ -2,10 +2,10 @@
 # whose tools are missing here (found again here, not taken from the
 # registration), and so are the checks of the program built here: a test
 # its registration drops passes nothing.
-# Usage: cmake -DBUILD=dir [-DCONFIG=name] -DCTEST=ctest -DCOMPILER_ID=GNU -DGENERATOR=name
-#              -P check_rows_registered.cmake
+# Usage: cmake -DBUILD=dir [-DCONFIG=name] -DCTEST=ctest -DCOMPILER_ID=GNU -DGENERATOR=name -DCXX=c++
+#              -DWORK=dir -P check_rows_registered.cmake
 cmake_minimum_required(VERSION 3.21)
-foreach(variable IN ITEMS BUILD CTEST COMPILER_ID GENERATOR)
+foreach(variable IN ITEMS BUILD CTEST COMPILER_ID GENERATOR CXX WORK)
   if(NOT ${variable})
     message(FATAL_ERROR "${variable} is not given")
   endif()
@@ -30,6 +30,10 @@ list(TRANSFORM tests STRIP)
 find_program(ninja NAMES ninja ninja-build)
 find_program(aarch64_cxx aarch64-linux-gnu-g++)
 find_program(dpkg_deb dpkg-deb)
+find_program(i686_cxx i686-linux-gnu-g++)
+find_program(linux32 linux32)
+include("${CMAKE_CURRENT_LIST_DIR}/links_m32.cmake")
+a_links_m32(links_m32 "${CXX}" "${WORK}")
 find_program(bsdtar bsdtar)
 find_program(gzip gzip)
 if(GENERATOR MATCHES "Multi-Config|Visual Studio|Xcode" OR ninja)
@@ -77,7 +81,9 @@ function(hardening_row name)
   set(missing "${missing}" PARENT_SCOPE)
 endfunction()
 function(processor_row name)
-  if(dpkg_deb)
+  cmake_parse_arguments(PARSE_ARGV 1 row "LINUX32;CROSS" "COMPILER;ARCHITECTURE;PROCESSOR" "")
+  if(dpkg_deb AND (NOT row_COMPILER STREQUAL "m32" OR links_m32) AND (NOT row_COMPILER STREQUAL "i686" OR i686_cxx)
+     AND (NOT row_LINUX32 OR linux32))
     expect(Package.${name})
   endif()
   set(count ${count} PARENT_SCOPE)
