@@ -113,7 +113,7 @@ TEST_P(Writer, MatchesIndependentComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, Writer, testing::ValuesIn(stresses),
-                         [](const testing::TestParamInfo<Stress>& row) { return case_name(row.index, row.param.why); });
+                         [](const testing::TestParamInfo<Stress>& row) { return case_name(row.param.why); });
 
 // Outputs that end just before, on and just past a block boundary, for
 // every block size the writer might use: step 1 from a first value chosen

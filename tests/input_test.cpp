@@ -322,6 +322,6 @@ TEST_P(SeekableInput, LeavesTheRestForTheNextReader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rests, SeekableInput, testing::ValuesIn(rests),
-                         [](const testing::TestParamInfo<Rest>& row) { return case_name(row.index, row.param.why); });
+                         [](const testing::TestParamInfo<Rest>& row) { return case_name(row.param.why); });
 
 }  // namespace

@@ -210,7 +210,7 @@ TEST(EarlyReader, WithoutSigpipeEndsQuietlyAsAFailure) {
     for (const std::size_t limit : read_limits) {
         RunOptions options;
         options.output.read_limit = limit;
-        options.environment.ignore_sigpipe = true;
+        options.environment.ignore_sigpipe = sigpipe_supported();  // Windows has no SIGPIPE to ignore
         const Outcome outcome = run_a(endless, options);
         ASSERT_FALSE(outcome.timed_out) << limit;
         EXPECT_EQ(outcome.errors, "") << limit;
@@ -461,43 +461,6 @@ TEST(Harness, HoldsBackASlowStart) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the start was not held back";
     EXPECT_TRUE(answered_the_example(outcome));
 }
-
-#ifdef __linux__
-// Probes of the harness's call rules, each run in a child under them: the
-// status tells which calls went through.
-int probe_pipe_sizes() {  // 0: asked and set; otherwise the request's errno
-    int ends[2];
-    if (::pipe(ends) != 0 || ::fcntl(ends[1], F_GETPIPE_SZ) <= 0) return 100;
-    return ::fcntl(ends[1], F_SETPIPE_SZ, wanted_pipe) >= 0 ? 0 : errno;
-}
-int probe_pipe_size_request() {
-    int ends[2];
-    return ::pipe(ends) == 0 && ::fcntl(ends[1], F_SETPIPE_SZ, wanted_pipe) >= 0 ? 0 : 100;
-}
-int probe_other_fcntl() {
-    int ends[2];
-    return ::pipe(ends) == 0 && ::fcntl(ends[1], F_GETFL) >= 0 ? 0 : 100;
-}
-int probe_close_output() { return ::close(STDOUT_FILENO) == 0 ? 0 : errno; }
-int probe_close_errors() { return ::close(STDERR_FILENO) == 0 ? 0 : errno; }
-
-// The harness's rules fail or forbid exactly the calls that the tests above
-// name: a rule aimed at another call would leave those tests passing
-// without the fault they are about.
-TEST(Harness, CallRulesMeetTheCallsTheyName) {
-    RunOptions::Faults none, refused, fatal, close_fails;
-    refused.pipe_sizes = {PipeSizes::Kind::refused, EBUSY};
-    fatal.pipe_sizes.kind = PipeSizes::Kind::fatal;
-    close_fails.close_error = EIO;
-    EXPECT_EQ(status_under_call_rules(none, probe_pipe_sizes), 0) << "without a rule";
-    EXPECT_EQ(status_under_call_rules(refused, probe_pipe_sizes), EBUSY) << "the question answered, the request refused";
-    EXPECT_EQ(status_under_call_rules(fatal, probe_pipe_sizes), 128 + SIGSYS) << "the question ends the run";
-    EXPECT_EQ(status_under_call_rules(fatal, probe_pipe_size_request), 128 + SIGSYS) << "the request ends the run";
-    EXPECT_EQ(status_under_call_rules(fatal, probe_other_fcntl), 0) << "another fcntl call goes through";
-    EXPECT_EQ(status_under_call_rules(close_fails, probe_close_output), EIO) << "the output's close fails";
-    EXPECT_EQ(status_under_call_rules(close_fails, probe_close_errors), 0) << "another close goes through";
-}
-#endif
 
 TEST(Memory, DoesNotGrowWithTheOutput) {
     if (target_is_emulated()) GTEST_SKIP() << "peak memory would be the emulator's, not the program's";

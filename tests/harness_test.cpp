@@ -1,0 +1,657 @@
+// The harness's own tests. Each option is shown to take effect by what
+// a_probe (probe.cpp), run in place of the program, says it was given, or
+// is refused where the harness cannot serve it; options that go wrong
+// together are refused everywhere; and the rules both platforms share are
+// held by tables that run on both.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+#include "case_name.h"
+#include "harness.h"
+#include "run_a.h"
+
+namespace {
+
+using From = RunOptions::Input::From;
+using To = RunOptions::Output::To;
+using Kind = RunOptions::Faults::PipeSizes::Kind;
+
+// Win32's error codes, as the probe gives them on Windows.
+constexpr long error_invalid_function = 1, error_invalid_handle = 6, error_access_denied = 5, error_broken_pipe = 109,
+               error_no_data = 232, error_pipe_not_connected = 233;
+
+// ---- What the probe said ----------------------------------------------------
+
+// The probe's report: its lines "what: value", in the order said.
+struct Report {
+    std::vector<std::pair<std::string, std::string>> lines;
+
+    // The value said last for `what`.
+    std::string operator[](const std::string& what) const {
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            if (line->first == what) return line->second;
+        }
+        return "(not said)";
+    }
+    std::vector<std::string> all(const std::string& what) const {
+        std::vector<std::string> values;
+        for (const auto& line : lines) {
+            if (line.first == what) values.push_back(line.second);
+        }
+        return values;
+    }
+};
+
+Report report_of(const std::string& errors) {
+    Report report;
+    std::size_t start = 0;
+    while (start < errors.size()) {
+        std::size_t end = errors.find('\n', start);
+        if (end == std::string::npos) end = errors.size();
+        const std::string line = errors.substr(start, end - start);
+        const std::size_t colon = line.find(": ");
+        if (colon != std::string::npos) report.lines.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+        start = end + 1;
+    }
+    return report;
+}
+
+// A run of the probe, and when the test asked for it, on the machine's
+// clock, which the probe's times are on too.
+struct Probed {
+    Outcome outcome;
+    Report report;
+    long long asked_at;
+};
+
+Probed probe(const std::string& input, const RunOptions& options) {
+    const long long asked_at = machine_clock_ms();
+    Outcome outcome = run_probe(input, options);
+    Report report = report_of(outcome.errors);
+    return {std::move(outcome), std::move(report), asked_at};
+}
+
+std::string everything_said(const Probed& probed) {
+    return "; it said:\n" + probed.outcome.errors + "(exit status " + std::to_string(probed.outcome.exit_status) +
+           ", signal " + std::to_string(probed.outcome.signal) + (probed.outcome.timed_out ? ", timed out" : "") + ")";
+}
+
+testing::AssertionResult says(const Probed& probed, const std::string& what, const std::string& value) {
+    const std::string said = probed.report[what];
+    if (said == value) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the probe said \"" << what << ": " << said << "\", not \"" << value << "\""
+                                       << everything_said(probed);
+}
+
+// What a value "… at T" says, and T.
+struct Timed {
+    std::string what;
+    long long at;
+};
+
+long long number(const std::string& text) {
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0' ? value : -1;
+}
+
+Timed timed(const std::string& value) {
+    const std::size_t at = value.rfind(" at ");
+    if (at == std::string::npos) return {value, -1};
+    return {value.substr(0, at), number(value.substr(at + 4))};
+}
+
+// The input as the probe saw it come, a read at a time.
+std::vector<Timed> arrivals(const Probed& probed) {
+    std::vector<Timed> reads;
+    for (const std::string& value : probed.report.all("read")) reads.push_back(timed(value));
+    return reads;
+}
+
+std::string sizes_of(const std::vector<Timed>& reads) {
+    std::string sizes;
+    for (const Timed& read : reads) sizes += (sizes.empty() ? "" : ", ") + read.what;
+    return sizes;
+}
+
+// What the probe's `write N` sends: the digits over and over.
+std::string pattern(std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('0' + i % 10);
+    return text;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A scratch file for a row, made anew with this text; its path lives on.
+const char* scratch_file(const char* name, const std::string& text) {
+    static std::vector<std::string> paths;
+    paths.push_back(scratch_path(name));
+    std::ofstream(paths.back(), std::ios::binary) << text;
+    return paths.back().c_str();
+}
+
+// The probe's words for how this process has a signal, which a child
+// inherits unless the harness says otherwise.
+std::string own_disposition(int signal) {
+#ifdef _WIN32
+    (void)signal;
+    return "(none)";
+#else
+    struct sigaction action {};
+    ::sigaction(signal, nullptr, &action);
+    return action.sa_handler == SIG_IGN ? "ignored" : action.sa_handler == SIG_DFL ? "default" : "handled";
+#endif
+}
+
+std::string own_file_size_limit() {
+#ifdef _WIN32
+    return "(none)";
+#else
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    return limit.rlim_cur == RLIM_INFINITY ? "none" : std::to_string(limit.rlim_cur);
+#endif
+}
+
+std::string own_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? "unset" : value;
+}
+
+// Sets an environment variable of this process for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        set(value);
+    }
+    ~ScopedVariable() { set(had_ ? old_.c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void set(const char* value) {
+#ifdef _WIN32
+        ::_putenv_s(name_, value == nullptr ? "" : value);
+#else
+        if (value == nullptr) {
+            ::unsetenv(name_);
+        } else {
+            ::setenv(name_, value, 1);
+        }
+#endif
+    }
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// ---- The harnesses ----------------------------------------------------------
+
+// The harnesses, which serve different options.
+enum Harness : unsigned {
+    linux_tests = 1,    // POSIX tests on Linux, starting a POSIX program
+    posix_tests = 2,    // POSIX tests elsewhere (macOS)
+    wine_tests = 4,     // POSIX tests starting a Windows program under Wine
+    windows_tests = 8,  // Windows tests, starting a Windows program
+};
+constexpr unsigned posix = linux_tests | posix_tests, everywhere = posix | wine_tests | windows_tests;
+
+unsigned this_harness() {
+    if (harness_is_windows()) return windows_tests;
+    if (target_is_windows()) return wine_tests;
+#ifdef __linux__
+    return linux_tests;
+#else
+    return posix_tests;
+#endif
+}
+
+bool windows_probe() { return harness_is_windows(); }  // the probe is built as the tests are
+
+// The error the probe's read or write of a closed stream gives.
+long closed_stream_error() { return windows_probe() ? error_invalid_handle : EBADF; }
+
+// ---- Each option, shown to take effect --------------------------------------
+
+struct OptionRow {
+    const char* why;  // the option and its value, and what shows it taken
+    unsigned served;  // the harnesses that serve it; the others must refuse it
+    std::function<void(RunOptions&)> ask;
+    std::string input;  // the probe's input, with its orders
+    std::function<void(const Probed&)> expect;
+    bool (*here)() = nullptr;  // what this machine must have besides
+};
+
+// A pause long enough that a loaded machine does not run the pieces
+// together, measured against half of it.
+constexpr int pause_ms = 1000;
+
+const OptionRow option_rows[] = {
+    // The input.
+    {"the defaults: pipes that wait, the environment as it is, SIGPIPE as default", everywhere, [](RunOptions&) {},
+     "write 5\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "input kind", "pipe"));
+         EXPECT_TRUE(says(p, "input waits", "yes"));
+         EXPECT_TRUE(says(p, "output kind", "pipe"));
+         EXPECT_TRUE(says(p, "output waits", "yes"));
+         EXPECT_TRUE(says(p, "errors kind", "pipe"));
+         EXPECT_TRUE(says(p, "after the line", "ended"));
+         EXPECT_TRUE(says(p, "seams", "none"));
+         EXPECT_TRUE(says(p, "LANG", own_variable("LANG")));
+         EXPECT_TRUE(says(p, "LC_ALL", own_variable("LC_ALL")));
+         if (!windows_probe()) {
+             EXPECT_TRUE(says(p, "SIGPIPE", "default"));
+             EXPECT_TRUE(says(p, "SIGXFSZ", own_disposition(SIGXFSZ)));
+             EXPECT_TRUE(says(p, "file size limit", own_file_size_limit()));
+         }
+         EXPECT_EQ(p.outcome.output, "01234");
+         EXPECT_EQ(p.outcome.exit_status, 0);
+     }},
+    {"Input::From::nonblocking_pipe: the program's end does not wait", linux_tests | posix_tests | windows_tests,
+     [](RunOptions& o) { o.input.from = From::nonblocking_pipe; }, "write 5\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "input kind", "pipe"));
+         EXPECT_TRUE(says(p, "input waits", "no"));
+         if (windows_probe()) {
+             EXPECT_TRUE(says(p, "input pipe", "byte"));
+         }
+         EXPECT_EQ(p.outcome.output, "01234");
+     }},
+    {"Input::From::file: the program reads the file, and the rest stays for the next reader", everywhere,
+     [](RunOptions& o) {
+         o.input.from = From::file;
+         o.input.path = scratch_file("probe-input", "write 3\nrest\n");
+     },
+     "",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "input kind", "file"));
+         EXPECT_EQ(p.outcome.input_offset, 8) << "where the line \"write 3\\n\" ends";
+         EXPECT_EQ(p.outcome.output, "012");
+     }},
+    {"Input::From::file, a directory: its read fails", everywhere,
+     [](RunOptions& o) {
+         static const std::string directory = testing::TempDir();
+         o.input.from = From::file;
+         o.input.path = directory.c_str();
+     },
+     "",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "input kind", "directory"));
+         EXPECT_TRUE(says(p, "input ended by", "error " + std::to_string(windows_probe() ? error_invalid_function : EISDIR)));
+     }},
+    {"Input::From::closed: there is no input", everywhere, [](RunOptions& o) { o.input.from = From::closed; }, "",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "input kind", "closed"));
+         EXPECT_TRUE(says(p, "input ended by", "error " + std::to_string(closed_stream_error())));
+     }},
+    {"Input::From::terminal: keys typed, the terminal held open until the output ends", posix | wine_tests,
+     [](RunOptions& o) { o.input.from = From::terminal; }, "write 2\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "input kind", "terminal"));
+         // Raw for a Windows program, whose console under Wine edits the line.
+         EXPECT_TRUE(says(p, "input line editing", target_is_windows() ? "raw" : "canonical"));
+         EXPECT_TRUE(says(p, "after the line", "open"));
+         EXPECT_TRUE(says(p, "once the output ended", "ended"));
+     }},
+    {"Input::From::message_pipe: a message-mode pipe, read in message mode", windows_tests,
+     [](RunOptions& o) { o.input.from = From::message_pipe; }, "write 2\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "input pipe", "message"));
+         EXPECT_TRUE(says(p, "input read mode", "message"));
+         EXPECT_TRUE(says(p, "input pipe end", "client"));
+         EXPECT_TRUE(says(p, "input waits", "yes"));
+     }},
+    {"Input::From::server_pipe: the input ends as the server disconnects", windows_tests,
+     [](RunOptions& o) { o.input.from = From::server_pipe; }, "no line end",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "input pipe", "byte"));
+         EXPECT_TRUE(says(p, "input pipe end", "client"));
+         EXPECT_TRUE(says(p, "input ended by", "disconnected"));
+     }},
+    {"Input::From::stopped_socket: a blocked read is interrupted once", linux_tests,
+     [](RunOptions& o) { o.input.from = From::stopped_socket; }, "write 2\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "input kind", "socket"));
+         EXPECT_TRUE(says(p, "input timeout", "receive"));
+         const std::vector<Timed> reads = arrivals(p);
+         ASSERT_FALSE(reads.empty()) << everything_said(p);
+         EXPECT_EQ(reads[0].what, "interrupted") << everything_said(p);
+         EXPECT_EQ(p.report.all("read").size(), 2u) << everything_said(p);
+         EXPECT_EQ(p.outcome.output, "01");
+     }},
+    {"Input::held_open: the input stays open until the output ends", everywhere,
+     [](RunOptions& o) { o.input.held_open = true; }, "x\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "after the line", "open"));
+         EXPECT_TRUE(says(p, "once the output ended", "ended"));
+     }},
+    {"Input::split: the input comes in two pieces", everywhere,
+     [](RunOptions& o) {
+         o.input.split = 3;
+         o.input.pause_ms = pause_ms;
+     },
+     "abcdefg\n",
+     [](const Probed& p) { EXPECT_EQ(sizes_of(arrivals(p)), "3, 5") << everything_said(p); }},
+    {"Input::pause_ms: each piece comes after its pause", everywhere,
+     [](RunOptions& o) {
+         o.input.split = 3;
+         o.input.pause_ms = pause_ms;
+     },
+     "abcdefg\n",
+     [](const Probed& p) {
+         const std::vector<Timed> reads = arrivals(p);
+         ASSERT_EQ(reads.size(), 2u) << everything_said(p);
+         EXPECT_GE(reads[1].at - reads[0].at, pause_ms / 2) << "between the pieces" << everything_said(p);
+         EXPECT_GE(reads[1].at - p.asked_at, 2 * pause_ms) << "two pauses" << everything_said(p);
+     }},
+    {"Input::pause_ms without a split: the input comes after it", everywhere,
+     [](RunOptions& o) { o.input.pause_ms = pause_ms; }, "abcdefg\n",
+     [](const Probed& p) {
+         const std::vector<Timed> reads = arrivals(p);
+         ASSERT_EQ(reads.size(), 1u) << everything_said(p);
+         EXPECT_GE(reads[0].at - p.asked_at, pause_ms) << everything_said(p);
+     }},
+    {"Input::empty_write: an empty message between the pieces", windows_tests,
+     [](RunOptions& o) {
+         o.input.from = From::message_pipe;
+         o.input.split = 3;
+         o.input.empty_write = true;
+     },
+     "abcdefg\n", [](const Probed& p) { EXPECT_EQ(sizes_of(arrivals(p)), "3, an empty message, 5") << everything_said(p); }},
+
+    // The output.
+    {"Output::To::nonblocking_pipe: the program's end does not wait", linux_tests | posix_tests | windows_tests,
+     [](RunOptions& o) { o.output.to = To::nonblocking_pipe; }, "write 5\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "output kind", "pipe"));
+         EXPECT_TRUE(says(p, "output waits", "no"));
+         EXPECT_EQ(p.outcome.output, "01234");
+     }},
+    {"Output::To::file: the file emptied, then written", everywhere,
+     [](RunOptions& o) {
+         o.output.to = To::file;
+         o.output.path = scratch_file("probe-output", "earlier text");
+     },
+     "write 5\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "output kind", "file"));
+         EXPECT_TRUE(says(p, "output size", "0"));
+         if (!windows_probe()) {
+             EXPECT_TRUE(says(p, "output access", "write"));
+         }
+         EXPECT_EQ(file_text(scratch_path("probe-output")), "01234");
+     }},
+    {"Output::To::read_only_file: the file kept, and not written", everywhere,
+     [](RunOptions& o) {
+         o.output.to = To::read_only_file;
+         o.output.path = scratch_file("probe-read-only-output", "earlier text");
+     },
+     "write 5\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "output kind", "file"));
+         EXPECT_TRUE(says(p, "output size", "12"));
+         if (!windows_probe()) {
+             EXPECT_TRUE(says(p, "output access", "read"));
+         }
+         EXPECT_TRUE(says(p, "write error", std::to_string(windows_probe() ? error_access_denied : EBADF)));
+         EXPECT_EQ(file_text(scratch_path("probe-read-only-output")), "earlier text");
+     }},
+    {"Output::To::closed: there is no output", everywhere, [](RunOptions& o) { o.output.to = To::closed; }, "write 5\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "output kind", "closed"));
+         EXPECT_TRUE(says(p, "write error", std::to_string(closed_stream_error())));
+     }},
+    {"Output::To::server_pipe: the reader disconnects at its read limit", windows_tests,
+     [](RunOptions& o) {
+         o.output.to = To::server_pipe;
+         o.output.read_limit = 4096;
+     },
+     "write 100000\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "output pipe end", "server"));
+         EXPECT_TRUE(says(p, "write error", std::to_string(error_pipe_not_connected)));
+         EXPECT_TRUE(p.outcome.output == pattern(4096));
+     }},
+    {"Output::To::nowait_message_pipe: a client's, its buffer inbound", windows_tests,
+     [](RunOptions& o) {
+         o.output.to = To::nowait_message_pipe;
+         o.output.message_buffer = 4096;
+     },
+     "",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "output pipe", "message"));
+         EXPECT_TRUE(says(p, "output pipe end", "client"));
+         EXPECT_TRUE(says(p, "output waits", "no"));
+         EXPECT_TRUE(says(p, "output buffers", "out 0, in 4096"));
+     }},
+    {"Output::message_server: the server's end, its buffer outbound", windows_tests,
+     [](RunOptions& o) {
+         o.output.to = To::nowait_message_pipe;
+         o.output.message_buffer = 4096;
+         o.output.message_server = true;
+     },
+     "",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "output pipe", "message"));
+         EXPECT_TRUE(says(p, "output pipe end", "server"));
+         EXPECT_TRUE(says(p, "output waits", "no"));
+         EXPECT_TRUE(says(p, "output buffers", "out 4096, in 0"));
+     }},
+    {"Output::message_buffer 0: a buffer that grows", windows_tests,
+     [](RunOptions& o) { o.output.to = To::nowait_message_pipe; }, "",
+     [](const Probed& p) { EXPECT_TRUE(says(p, "output buffers", "out 0, in 0")); }},
+    {"Output::To::stopped_socket: full at the start, a blocked write interrupted once", linux_tests,
+     [](RunOptions& o) { o.output.to = To::stopped_socket; }, "write 100\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "output kind", "socket"));
+         EXPECT_TRUE(says(p, "output timeout", "send"));
+         EXPECT_TRUE(says(p, "output room", "none"));
+         EXPECT_TRUE(says(p, "write calls", "2, 0 short, 0 refused, 1 interrupted"));
+         EXPECT_EQ(p.outcome.output, pattern(100));
+     }},
+    {"Output::pause_ms: the output is read only after it", everywhere, [](RunOptions& o) { o.output.pause_ms = 1500; },
+     "write 2000000\n",  // more than any pipe holds
+     [](const Probed& p) {
+         EXPECT_GE(timed(p.report["written"]).at - p.asked_at, 1500) << everything_said(p);
+         EXPECT_TRUE(p.outcome.output == pattern(2000000));
+     }},
+    {"Output::read_chunk: the output is read that much at a time", everywhere,
+     [](RunOptions& o) { o.output.read_chunk = 500; }, "write 100000\n",
+     [](const Probed& p) {
+         EXPECT_GE(p.outcome.output_reads, 200);
+         EXPECT_TRUE(p.outcome.output == pattern(100000));
+     }},
+    {"Output::read_limit: the reader leaves after that much", everywhere,
+     [](RunOptions& o) { o.output.read_limit = 1000; }, "write 100000\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(p.outcome.output == pattern(1000));
+         EXPECT_EQ(p.outcome.output_bytes, 1000u);
+         if (windows_probe()) {
+             const std::string error = p.report["write error"];
+             EXPECT_TRUE(error == std::to_string(error_no_data) || error == std::to_string(error_broken_pipe)) << error;
+         } else {
+             EXPECT_TRUE(p.outcome.ended_by_sigpipe) << everything_said(p);
+         }
+     }},
+    {"Output::read_limit 0: the reader has left before the start", everywhere,
+     [](RunOptions& o) { o.output.read_limit = 0; }, "write 10\n",
+     [](const Probed& p) {
+         EXPECT_EQ(p.outcome.output_bytes, 0u);
+         if (windows_probe()) {
+             EXPECT_TRUE(says(p, "write error", std::to_string(error_no_data)));
+         } else {
+             EXPECT_TRUE(says(p, "output room", "no reader"));
+             EXPECT_TRUE(p.outcome.ended_by_sigpipe) << everything_said(p);
+         }
+     }},
+    {"Output::keep_limit: only that much is kept, all of it counted", everywhere,
+     [](RunOptions& o) { o.output.keep_limit = 100; }, "write 100000\n",
+     [](const Probed& p) {
+         EXPECT_EQ(p.outcome.output, pattern(100));
+         EXPECT_EQ(p.outcome.output_bytes, 100000u);
+     }},
+    {"Output::errors_as_records: each write to standard error one record", everywhere,
+     [](RunOptions& o) { o.output.errors_as_records = true; }, "write 5\n",
+     [](const Probed& p) {
+         if (windows_probe()) {
+             EXPECT_TRUE(says(p, "errors pipe", "message"));
+         } else {
+             EXPECT_TRUE(says(p, "errors socket", "records"));
+         }
+         EXPECT_EQ(std::to_string(p.outcome.error_writes), p.report["writes to standard error"]) << everything_said(p);
+     },
+     records_supported},
+
+    // The faults.
+    {"Faults::close_error: the output's close fails, and only it", linux_tests,
+     [](RunOptions& o) { o.faults.close_error = EIO; }, "close\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "close of the output", std::to_string(EIO)));
+         EXPECT_TRUE(says(p, "another close", "0"));
+     }},
+    {"Faults::close_error 0: the output's close goes through", everywhere, [](RunOptions&) {}, "close\n",
+     [](const Probed& p) {
+         if (!windows_probe()) {
+             EXPECT_TRUE(says(p, "close of the output", "0"));
+         }
+     }},
+    {"PipeSizes::Kind::made: the pipe-size calls are made", everywhere, [](RunOptions&) {}, "pipe-sizes\n",
+     [](const Probed& p) {
+         if (this_harness() != linux_tests) return;  // no pipe sizes elsewhere
+         EXPECT_EQ(p.report["first fcntl"].rfind("error", 0), std::string::npos) << everything_said(p);
+         EXPECT_TRUE(says(p, "output pipe size", std::to_string(1 << 16)));
+         EXPECT_TRUE(says(p, "output pipe size request", "made"));
+         EXPECT_EQ(p.outcome.output_pipe_size, 1 << 20);
+     }},
+    {"PipeSizes::Kind::reported: the first fcntl call answered", linux_tests,
+     [](RunOptions& o) { o.faults.pipe_sizes = {Kind::reported, 4 << 20}; }, "pipe-sizes\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "first fcntl", std::to_string(4 << 20)));
+         EXPECT_TRUE(says(p, "output pipe size", std::to_string(1 << 16)));  // only the first is answered
+     },
+     strace_supported},
+    {"PipeSizes::Kind::refused: a request for a size fails, a question does not", linux_tests,
+     [](RunOptions& o) { o.faults.pipe_sizes = {Kind::refused, EBUSY}; }, "pipe-sizes\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "output pipe size", std::to_string(1 << 16)));
+         EXPECT_TRUE(says(p, "output pipe size request", "error " + std::to_string(EBUSY)));
+         EXPECT_EQ(p.outcome.output_pipe_size, 1 << 16);
+     }},
+    {"PipeSizes::Kind::fatal: a question for a size ends the run, another fcntl does not", linux_tests,
+     [](RunOptions& o) { o.faults.pipe_sizes.kind = Kind::fatal; }, "pipe-sizes\n",
+     [](const Probed& p) {
+#ifdef SIGSYS
+         EXPECT_EQ(p.outcome.signal, SIGSYS) << everything_said(p);
+#endif
+         EXPECT_EQ(p.report["first fcntl"].rfind("error", 0), std::string::npos) << everything_said(p);
+         EXPECT_TRUE(says(p, "output pipe size", "(not said)"));
+     }},
+    {"Faults::seam: its variable is set", everywhere, [](RunOptions& o) { o.faults.seam = "A_SEAM_INPUT_NOT_READY"; }, "",
+     [](const Probed& p) { EXPECT_TRUE(says(p, "seams", "A_SEAM_INPUT_NOT_READY=1")); }, seams_supported},
+    {"Faults::slow_start_seconds: the program starts that late", everywhere,
+     [](RunOptions& o) { o.faults.slow_start_seconds = 2; }, "",
+     [](const Probed& p) { EXPECT_GE(number(p.report["started at"]) - p.asked_at, 2000) << everything_said(p); }},
+
+    // The environment and the limits.
+    {"Environment::locale: LANG set, and nothing that overrides it", posix | wine_tests,
+     [](RunOptions& o) { o.environment.locale = "de_DE.UTF-8"; }, "",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "LANG", "de_DE.UTF-8"));
+         EXPECT_TRUE(says(p, "LC_ALL", "unset"));
+         EXPECT_TRUE(says(p, "LC_MESSAGES", "unset"));
+     }},
+    {"Environment::ignore_sigpipe: a write to a reader that has gone fails instead", posix | wine_tests,
+     [](RunOptions& o) {
+         o.environment.ignore_sigpipe = true;
+         o.output.read_limit = 0;
+     },
+     "write 10\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "SIGPIPE", "ignored"));
+         EXPECT_TRUE(says(p, "write error", std::to_string(EPIPE)));
+         EXPECT_EQ(p.outcome.exit_status, 0);
+     }},
+    {"Limits::file_size: a write past it fails, SIGXFSZ ignored", posix | wine_tests,
+     [](RunOptions& o) {
+         o.limits.file_size = 1000;
+         o.output.to = To::file;
+         o.output.path = scratch_file("probe-size-limited", "");
+     },
+     "write 5000\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "file size limit", "1000"));
+         EXPECT_TRUE(says(p, "SIGXFSZ", "ignored"));
+         EXPECT_EQ(timed(p.report["written"]).what, "1000") << everything_said(p);
+         EXPECT_TRUE(says(p, "write error", std::to_string(EFBIG)));
+     }},
+    {"Limits::timeout_seconds: a run that outlives it is ended", everywhere,
+     [](RunOptions& o) { o.limits.timeout_seconds = 2; }, "hang\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(p.outcome.timed_out) << everything_said(p);
+         EXPECT_EQ(p.outcome.exit_status, -1);
+         EXPECT_EQ(p.outcome.signal, 0) << "the harness's own signal, taken for the program's";
+     }},
+    {"Limits::answer_seconds: a program that reads the keys and says nothing is unanswered", posix | wine_tests,
+     [](RunOptions& o) {
+         o.input.from = From::terminal;
+         o.limits.answer_seconds = 2;
+     },
+     "hang\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(p.outcome.unanswered) << everything_said(p);
+         EXPECT_FALSE(p.outcome.timed_out);
+         EXPECT_EQ(p.outcome.exit_status, -1);
+     }},
+};
+
+void PrintTo(const OptionRow& row, std::ostream* os) { *os << row.why; }
+
+class Options : public testing::TestWithParam<OptionRow> {};
+
+// Where the harness serves an option, the probe shows it taken; elsewhere
+// the harness refuses it, naming it, before anything starts.
+TEST_P(Options, TakeEffectOrAreRefused) {
+    const OptionRow& row = GetParam();
+    RunOptions options;
+    row.ask(options);
+    const bool served = (row.served & this_harness()) != 0 && (row.here == nullptr || row.here());
+    if (!served) {
+        EXPECT_NE(unserved(options, row.input), nullptr) << "served where it should be refused";
+        EXPECT_THROW(run_probe(row.input, options), std::invalid_argument);
+        return;
+    }
+    ASSERT_EQ(unserved(options, row.input), nullptr) << "refused where it should be served";
+    // The locale row: what the harness must take away is there to take.
+    ScopedVariable all("LC_ALL", "C"), messages("LC_MESSAGES", "C");
+    const Probed probed = probe(row.input, options);
+    row.expect(probed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Probed, Options, testing::ValuesIn(option_rows),
+                         [](const testing::TestParamInfo<OptionRow>& row) { return case_name(row.param.why); });
+
+}  // namespace
