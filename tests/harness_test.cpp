@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #endif
 
 #include "case_name.h"
+#include "expected.h"
 #include "harness.h"
 #include "run_a.h"
 
@@ -150,28 +152,21 @@ const char* scratch_file(const char* name, const std::string& text) {
     return paths.back().c_str();
 }
 
+#ifndef _WIN32
 // The probe's words for how this process has a signal, which a child
 // inherits unless the harness says otherwise.
 std::string own_disposition(int signal) {
-#ifdef _WIN32
-    (void)signal;
-    return "(none)";
-#else
     struct sigaction action {};
     ::sigaction(signal, nullptr, &action);
     return action.sa_handler == SIG_IGN ? "ignored" : action.sa_handler == SIG_DFL ? "default" : "handled";
-#endif
 }
 
 std::string own_file_size_limit() {
-#ifdef _WIN32
-    return "(none)";
-#else
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     return limit.rlim_cur == RLIM_INFINITY ? "none" : std::to_string(limit.rlim_cur);
-#endif
 }
+#endif
 
 std::string own_variable(const char* name) {
     const char* value = std::getenv(name);
@@ -263,11 +258,11 @@ const OptionRow option_rows[] = {
          EXPECT_TRUE(says(p, "seams", "none"));
          EXPECT_TRUE(says(p, "LANG", own_variable("LANG")));
          EXPECT_TRUE(says(p, "LC_ALL", own_variable("LC_ALL")));
-         if (!windows_probe()) {
-             EXPECT_TRUE(says(p, "SIGPIPE", "default"));
-             EXPECT_TRUE(says(p, "SIGXFSZ", own_disposition(SIGXFSZ)));
-             EXPECT_TRUE(says(p, "file size limit", own_file_size_limit()));
-         }
+#ifndef _WIN32
+         EXPECT_TRUE(says(p, "SIGPIPE", "default"));
+         EXPECT_TRUE(says(p, "SIGXFSZ", own_disposition(SIGXFSZ)));
+         EXPECT_TRUE(says(p, "file size limit", own_file_size_limit()));
+#endif
          EXPECT_EQ(p.outcome.output, "01234");
          EXPECT_EQ(p.outcome.exit_status, 0);
      }},
@@ -432,7 +427,8 @@ const OptionRow option_rows[] = {
      },
      "write 100000\n",
      [](const Probed& p) {
-         EXPECT_TRUE(says(p, "output pipe end", "server"));
+         // A server's end of an outbound pipe has no read access to ask
+         // what end it is; the disconnect is what a closed pipe is not.
          EXPECT_TRUE(says(p, "write error", std::to_string(error_pipe_not_connected)));
          EXPECT_TRUE(p.outcome.output == pattern(4096));
      }},
@@ -654,4 +650,418 @@ TEST_P(Options, TakeEffectOrAreRefused) {
 INSTANTIATE_TEST_SUITE_P(Probed, Options, testing::ValuesIn(option_rows),
                          [](const testing::TestParamInfo<OptionRow>& row) { return case_name(row.param.why); });
 
+
+// ---- What a run's status means ----------------------------------------------
+
+struct EndingRow {
+    const char* why;
+    unsigned where;      // the harnesses whose probe can end so
+    std::string orders;  // the probe's
+    int exit_status, signal;
+    bool sigpipe;
+};
+
+const EndingRow ending_rows[] = {
+    {"an exit with 0", everywhere, "exit 0\n", 0, 0, false},
+    {"an exit with 3", everywhere, "exit 3\n", 3, 0, false},
+    {"an exit with 255", everywhere, "exit 255\n", 255, 0, false},
+    {"ended by SIGTERM", posix | wine_tests, "raise 15\n", -1, 15, false},
+#ifdef SIGPIPE
+    {"ended by SIGPIPE", posix | wine_tests, "raise " + std::to_string(SIGPIPE) + "\n", -1, SIGPIPE, true},
+#endif
+};
+
+void PrintTo(const EndingRow& row, std::ostream* os) { *os << row.why; }
+
+class Endings : public testing::TestWithParam<EndingRow> {};
+
+// What the platform tells of a process's end means the same on both: the
+// exit status, or the signal, never both.
+TEST_P(Endings, AreRecordedAsTheProgramEnded) {
+    const EndingRow& row = GetParam();
+    if ((row.where & this_harness()) == 0) GTEST_SKIP() << "no signals for a Windows probe";
+    const Outcome outcome = run_probe(row.orders);
+    EXPECT_EQ(outcome.exit_status, row.exit_status);
+    EXPECT_EQ(outcome.signal, row.signal);
+    EXPECT_EQ(outcome.ended_by_sigpipe, row.sigpipe);
+    EXPECT_FALSE(outcome.timed_out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Probed, Endings, testing::ValuesIn(ending_rows),
+                         [](const testing::TestParamInfo<EndingRow>& row) { return case_name(row.param.why); });
+
+// The rule itself, as both platforms apply it.
+TEST(Harness, RecordsAnEndingByOneRule) {
+    struct Row {
+        const char* why;
+        Ending ending;
+        bool timed_out, unanswered;
+        int exit_status, signal;
+    } const rows[] = {
+        {"an exit", {false, 3}, false, false, 3, 0},
+        {"an exit with 0", {false, 0}, false, false, 0, 0},
+        {"a signal", {true, 15}, false, false, -1, 15},
+        {"a time-out's kill by signal (POSIX)", {true, 9}, true, false, -1, 0},
+        {"a time-out's termination with an exit code (Windows)", {false, 255}, true, false, -1, 0},
+        {"no answer's kill", {true, 9}, false, true, -1, 0},
+        {"an exit with 0 after the time-out", {false, 0}, true, false, -1, 0},
+    };
+    for (const Row& row : rows) {
+        Outcome outcome;
+        outcome.exit_status = 7;  // stale values, which the rule replaces
+        outcome.signal = 7;
+        outcome.ended_by_sigpipe = true;
+        outcome.timed_out = row.timed_out;
+        outcome.unanswered = row.unanswered;
+        record_ending(row.ending, outcome);
+        EXPECT_EQ(outcome.exit_status, row.exit_status) << row.why;
+        EXPECT_EQ(outcome.signal, row.signal) << row.why;
+        EXPECT_FALSE(outcome.ended_by_sigpipe) << row.why;
+    }
+#ifdef SIGPIPE
+    Outcome outcome;
+    record_ending({true, SIGPIPE}, outcome);
+    EXPECT_TRUE(outcome.ended_by_sigpipe) << "SIGPIPE";
+#endif
+}
+
+// ---- The input's pieces, the output's reads ---------------------------------
+
+std::string pieces_text(const std::vector<Piece>& pieces) {
+    std::string text;
+    for (const Piece& piece : pieces) {
+        text += (text.empty() ? "" : "; ") + std::to_string(piece.begin) + "-" + std::to_string(piece.end) + " after " +
+                std::to_string(piece.pause_ms) + (piece.empty_write_first ? ", an empty write first" : "");
+    }
+    return text;
+}
+
+TEST(Harness, SendsTheInputInItsPieces) {
+    struct Row {
+        const char* why;
+        std::string input;
+        std::size_t split;
+        int pause_ms;
+        bool empty_write;
+        const char* pieces;
+    } const rows[] = {
+        {"no text, no piece", "", 0, 0, false, ""},
+        {"no text, a split and a pause: still no piece", "", 3, 5, false, ""},
+        {"no split: one piece", "abcdefg", 0, 0, false, "0-7 after 0"},
+        {"a split inside: two pieces", "abcdefg", 3, 0, false, "0-3 after 0; 3-7 after 0"},
+        {"a split at the first byte", "abcdefg", 1, 0, false, "0-1 after 0; 1-7 after 0"},
+        {"a split at the last byte", "abcdefg", 6, 0, false, "0-6 after 0; 6-7 after 0"},
+        {"a split at the end: one piece", "abcdefg", 7, 0, false, "0-7 after 0"},
+        {"a split past the end: one piece", "abcdefg", 9, 0, false, "0-7 after 0"},
+        {"the pause before each piece", "abcdefg", 3, 5, false, "0-3 after 5; 3-7 after 5"},
+        {"the pause before the one piece", "abcdefg", 0, 5, false, "0-7 after 5"},
+        {"the empty write before the second piece alone", "abcdefg", 3, 0, true, "0-3 after 0; 3-7 after 0, an empty write first"},
+        {"no empty write without a second piece", "abcdefg", 0, 0, true, "0-7 after 0"},
+    };
+    for (const Row& row : rows) {
+        RunOptions::Input how;
+        how.split = row.split;
+        how.pause_ms = row.pause_ms;
+        how.empty_write = row.empty_write;
+        EXPECT_EQ(pieces_text(input_pieces(row.input, how)), row.pieces) << row.why;
+    }
+}
+
+TEST(Harness, ReadsTheOutputToItsLimits) {
+    struct Row {
+        const char* why;
+        std::size_t chunk, read_limit, keep_limit;
+        std::vector<std::size_t> reads;  // what each read brought
+        std::size_t room;                // the buffer of the next read
+        std::size_t next, kept, bytes;
+        int counted;
+        bool at_limit;
+    } const rows[] = {
+        {"a chunk at most", 500, 100000, 100000, {}, 65536, 500, 0, 0, 0, false},
+        {"the buffer at most", 100000, 100000, 100000, {}, 65536, 65536, 0, 0, 0, false},
+        {"never past the read limit", 500, 1000, 100000, {700}, 65536, 300, 700, 700, 1, false},
+        {"nothing at the read limit", 500, 1000, 100000, {500, 500}, 65536, 0, 1000, 1000, 2, true},
+        {"nothing with a read limit of 0", 500, 0, 100000, {}, 65536, 0, 0, 0, 0, true},
+        {"kept to the keep limit, all counted", 500, 100000, 100, {60, 60}, 65536, 500, 100, 120, 2, false},
+        {"none kept with a keep limit of 0", 500, 100000, 0, {60}, 65536, 500, 0, 60, 1, false},
+        {"a read that brought nothing is no read", 500, 100000, 100000, {0}, 65536, 500, 0, 0, 0, false},
+    };
+    for (const Row& row : rows) {
+        std::string kept;
+        std::size_t bytes = 0;
+        int reads = 0;
+        Intake intake(kept, bytes, reads, row.chunk, row.read_limit, row.keep_limit);
+        for (const std::size_t size : row.reads) intake.took(pattern(size).c_str(), size);
+        EXPECT_EQ(intake.next_read(row.room), row.next) << row.why;
+        EXPECT_EQ(kept, pattern(row.kept)) << row.why;
+        EXPECT_EQ(bytes, row.bytes) << row.why;
+        EXPECT_EQ(reads, row.counted) << row.why;
+        EXPECT_EQ(intake.at_limit(), row.at_limit) << row.why;
+    }
+}
+
+// The output as the options ask and standard error whole: each intake
+// reads into its own fields.
+TEST(Harness, TakesTheOutputAndTheErrorsApart) {
+    RunOptions::Output how;
+    how.read_chunk = 10;
+    how.read_limit = 30;
+    how.keep_limit = 5;
+    Outcome outcome;
+    Intake output = output_intake(how, outcome);
+    std::size_t error_bytes = 0;
+    int error_reads = 0;
+    Intake errors = errors_intake(outcome, error_bytes, error_reads);
+    output.took("0123456789", 10);
+    errors.took("abc", 3);
+    EXPECT_EQ(output.next_read(65536), 10u);
+    EXPECT_EQ(errors.next_read(65536), 65536u);
+    EXPECT_EQ(outcome.output, "01234");
+    EXPECT_EQ(outcome.output_bytes, 10u);
+    EXPECT_EQ(outcome.output_reads, 1);
+    EXPECT_EQ(outcome.errors, "abc");
+    EXPECT_EQ(error_bytes, 3u);
+    EXPECT_EQ(error_reads, 1);
+}
+
+// ---- What the harness refuses everywhere ------------------------------------
+
+struct Misuse {
+    const char* why;
+    std::function<void(RunOptions&)> ask;
+    std::string input;
+    const char* named;  // what the refusal names
+};
+
+const Misuse misuses[] = {
+    {"a file input without a path", [](RunOptions& o) { o.input.from = From::file; }, "", "Input::path"},
+    {"an input path with a pipe", [](RunOptions& o) { o.input.path = "x"; }, "", "Input::path"},
+    {"a file output without a path", [](RunOptions& o) { o.output.to = To::file; }, "", "Output::path"},
+    {"a read-only output without a path", [](RunOptions& o) { o.output.to = To::read_only_file; }, "", "Output::path"},
+    {"an output path with a pipe", [](RunOptions& o) { o.output.path = "x"; }, "", "Output::path"},
+    {"input text for a file input",
+     [](RunOptions& o) {
+         o.input.from = From::file;
+         o.input.path = "x";
+     },
+     "7 4 20", "an input text"},
+    {"input text for a closed input", [](RunOptions& o) { o.input.from = From::closed; }, "7 4 20", "an input text"},
+    {"a file input held open",
+     [](RunOptions& o) {
+         o.input.from = From::file;
+         o.input.path = "x";
+         o.input.held_open = true;
+     },
+     "", "Input::held_open, split"},
+    {"a closed input split",
+     [](RunOptions& o) {
+         o.input.from = From::closed;
+         o.input.split = 1;
+     },
+     "", "Input::held_open, split"},
+    {"a closed input paused",
+     [](RunOptions& o) {
+         o.input.from = From::closed;
+         o.input.pause_ms = 5;
+     },
+     "", "Input::held_open, split"},
+    {"a file input with an empty write",
+     [](RunOptions& o) {
+         o.input.from = From::file;
+         o.input.path = "x";
+         o.input.empty_write = true;
+     },
+     "", "Input::held_open, split"},
+    {"a terminal with no keys", [](RunOptions& o) { o.input.from = From::terminal; }, "", "with no keys"},
+    {"a terminal's keys split",
+     [](RunOptions& o) {
+         o.input.from = From::terminal;
+         o.input.split = 2;
+     },
+     "7 4 20\n", "with a terminal"},
+    {"a terminal's keys paused",
+     [](RunOptions& o) {
+         o.input.from = From::terminal;
+         o.input.pause_ms = 5;
+     },
+     "7 4 20\n", "with a terminal"},
+    {"a split at the end of the input", [](RunOptions& o) { o.input.split = 6; }, "7 4 20", "not inside the input"},
+    {"a split past the end of the input", [](RunOptions& o) { o.input.split = 60; }, "7 4 20", "not inside the input"},
+    {"a split with no input", [](RunOptions& o) { o.input.split = 1; }, "", "not inside the input"},
+    {"an input pause below 0", [](RunOptions& o) { o.input.pause_ms = -1; }, "7 4 20", "below 0"},
+    {"an output pause below 0", [](RunOptions& o) { o.output.pause_ms = -1; }, "7 4 20", "below 0"},
+    {"an input pause with no input", [](RunOptions& o) { o.input.pause_ms = 5; }, "", "no input to pause before"},
+    {"an empty write without a split", [](RunOptions& o) { o.input.empty_write = true; }, "7 4 20",
+     "without a split"},
+    {"an empty write into a byte pipe",
+     [](RunOptions& o) {
+         o.input.split = 2;
+         o.input.empty_write = true;
+     },
+     "7 4 20", "only a message pipe"},
+    {"an empty write into a non-blocking pipe",
+     [](RunOptions& o) {
+         o.input.from = From::nonblocking_pipe;
+         o.input.split = 2;
+         o.input.empty_write = true;
+     },
+     "7 4 20", "only a message pipe"},
+    {"a split input, with a stopped output socket",
+     [](RunOptions& o) {
+         o.output.to = To::stopped_socket;
+         o.input.split = 2;
+     },
+     "7 4 20", "with Output::To::stopped_socket"},
+    {"a paused input, with a stopped output socket",
+     [](RunOptions& o) {
+         o.output.to = To::stopped_socket;
+         o.input.pause_ms = 5;
+     },
+     "7 4 20", "with Output::To::stopped_socket"},
+    {"a held input, with a stopped output socket",
+     [](RunOptions& o) {
+         o.output.to = To::stopped_socket;
+         o.input.held_open = true;
+     },
+     "7 4 20", "with Output::To::stopped_socket"},
+    {"two stopped sockets",
+     [](RunOptions& o) {
+         o.output.to = To::stopped_socket;
+         o.input.from = From::stopped_socket;
+     },
+     "7 4 20", "with Output::To::stopped_socket"},
+    {"a message buffer, with a byte pipe", [](RunOptions& o) { o.output.message_buffer = 4096; }, "",
+     "Output::message_buffer"},
+    {"a message server, with a byte pipe", [](RunOptions& o) { o.output.message_server = true; }, "",
+     "Output::message_buffer"},
+    {"a message buffer, with a non-blocking byte pipe",
+     [](RunOptions& o) {
+         o.output.to = To::nonblocking_pipe;
+         o.output.message_buffer = 4096;
+     },
+     "", "Output::message_buffer"},
+    {"a read limit, with a file output",
+     [](RunOptions& o) {
+         o.output.to = To::file;
+         o.output.path = "x";
+         o.output.read_limit = 10;
+     },
+     "", "an output the test does not read"},
+    {"a keep limit, with a closed output",
+     [](RunOptions& o) {
+         o.output.to = To::closed;
+         o.output.keep_limit = 10;
+     },
+     "", "an output the test does not read"},
+    {"a read chunk, with a read-only file",
+     [](RunOptions& o) {
+         o.output.to = To::read_only_file;
+         o.output.path = "x";
+         o.output.read_chunk = 10;
+     },
+     "", "an output the test does not read"},
+    {"an output pause, with a file",
+     [](RunOptions& o) {
+         o.output.to = To::file;
+         o.output.path = "x";
+         o.output.pause_ms = 10;
+     },
+     "", "an output the test does not read"},
+    {"a read chunk of 0", [](RunOptions& o) { o.output.read_chunk = 0; }, "", "outside 1 byte to 64 KiB"},
+    {"a read chunk past 64 KiB", [](RunOptions& o) { o.output.read_chunk = (1 << 16) + 1; }, "",
+     "outside 1 byte to 64 KiB"},
+    {"an answer time without a terminal", [](RunOptions& o) { o.limits.answer_seconds = 5; }, "",
+     "Limits::answer_seconds, without a terminal"},
+    {"an answer time below 0",
+     [](RunOptions& o) {
+         o.input.from = From::terminal;
+         o.limits.answer_seconds = -1;
+     },
+     "7 4 20\n", "Limits::answer_seconds, below 0"},
+    {"a time-out of 0", [](RunOptions& o) { o.limits.timeout_seconds = 0; }, "", "Limits::timeout_seconds"},
+    {"a file-size limit below -1", [](RunOptions& o) { o.limits.file_size = -2; }, "", "Limits::file_size, below -1"},
+    {"a slow start below 0", [](RunOptions& o) { o.faults.slow_start_seconds = -1; }, "", "Faults::slow_start_seconds"},
+    {"a close errno below 0", [](RunOptions& o) { o.faults.close_error = -1; }, "", "Faults::close_error, below 0"},
+    {"a value for pipe sizes made", [](RunOptions& o) { o.faults.pipe_sizes.value = 5; }, "", "PipeSizes::value"},
+    {"a value for fatal pipe sizes", [](RunOptions& o) { o.faults.pipe_sizes = {Kind::fatal, 5}; }, "",
+     "PipeSizes::value"},
+    {"refused pipe sizes without an errno", [](RunOptions& o) { o.faults.pipe_sizes.kind = Kind::refused; }, "",
+     "without an errno"},
+    {"a reported pipe size below 0", [](RunOptions& o) { o.faults.pipe_sizes = {Kind::reported, -1}; }, "",
+     "Kind::reported, below 0"},
+    {"an empty seam", [](RunOptions& o) { o.faults.seam = ""; }, "", "Faults::seam, empty"},
+    {"an empty locale", [](RunOptions& o) { o.environment.locale = ""; }, "", "Environment::locale, empty"},
+};
+
+void PrintTo(const Misuse& row, std::ostream* os) { *os << row.why; }
+
+class Refusals : public testing::TestWithParam<Misuse> {};
+
+// Options that do not go together, or would not take effect, are refused
+// on every harness, before anything starts, each by the rule that names it.
+TEST_P(Refusals, NameTheOptionEverywhere) {
+    const Misuse& row = GetParam();
+    RunOptions options;
+    row.ask(options);
+    const char* answer = unserved(options, row.input);
+    ASSERT_NE(answer, nullptr) << "served";
+    EXPECT_NE(std::string(answer).find(row.named), std::string::npos) << answer;
+    EXPECT_THROW(run_a(row.input, options), std::invalid_argument);
+    EXPECT_THROW(run_probe(row.input, options), std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Refusals, testing::ValuesIn(misuses),
+                         [](const testing::TestParamInfo<Misuse>& row) { return case_name(row.param.why); });
+
+// The harness refuses what it cannot serve before the program starts, and
+// a set-up that fails ends the test with what failed, instead of running
+// the program on a stream that is not there.
+TEST(Harness, RefusesWhatItCannotServeAndReportsAFailedSetUp) {
+    EXPECT_EQ(unserved(RunOptions{}), nullptr);
+    EXPECT_EQ(unserved(RunOptions{}, "7 4 20"), nullptr);
+    const std::string missing = scratch_path("no-such-input");
+    RunOptions missing_file;
+    missing_file.input.from = From::file;
+    missing_file.input.path = missing.c_str();
+    EXPECT_THROW(run_a("", missing_file), std::runtime_error);
+}
+
+// A run that outlives its time is ended, and says so: the input held open
+// without its n keeps the program waiting for it.
+TEST(Harness, EndsARunThatOutlivesItsTime) {
+    RunOptions options;
+    options.input.held_open = true;
+    options.limits.timeout_seconds = 2;
+    const Outcome outcome = run_a("7 4", options);
+    EXPECT_TRUE(outcome.timed_out);
+    EXPECT_EQ(outcome.exit_status, -1);
+    EXPECT_EQ(outcome.output, "");
+}
+
+// A slow start is one: the program is held back (a sleep before exec on
+// POSIX, a suspended thread on Windows) and then answers as ever. A lower
+// bound only, which a busy machine cannot break.
+TEST(Harness, HoldsBackASlowStart) {
+    RunOptions options;
+    options.faults.slow_start_seconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = run_a("7 4 20\n", options);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the start was not held back";
+    EXPECT_TRUE(answered_the_example(outcome));
+}
+
+// ---- What the program does while it runs ------------------------------------
+
+// The harness counts the program's read and write calls, all of them: a
+// thousand more of each are a thousand more, neither the harness's nor
+// lost, so that a program that spins on a call is told from one that waits.
+TEST(Harness, CountsTheProgramsReadsAndWrites) {
+    const Outcome few = run_probe("x\n"), many = run_probe("writes 1000 reads 1000\n");
+    if (few.reads < 0) GTEST_SKIP() << "no count of a process's calls here (Linux's /proc/PID/io)";
+    EXPECT_EQ(many.output, std::string(1000, '0'));
+    EXPECT_GE(many.writes - few.writes, 1000);
+    EXPECT_LE(many.writes - few.writes, 1000 + 16);
+    EXPECT_GE(many.reads - few.reads, 1000);
+    EXPECT_LE(many.reads - few.reads, 1000 + 16);
+}
 }  // namespace

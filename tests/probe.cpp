@@ -513,9 +513,10 @@ std::string read_line() {
 }
 
 // The orders, each a word and its argument: write N (N bytes of the
-// pattern to standard output), exit N, hang (a minute with nothing
-// written, not even the report), and the platform's. Other words are
-// text, passed over.
+// pattern to standard output), writes N (N writes of a byte each), reads N
+// (N reads of the input, which has ended: a spin's calls), exit N, hang (a
+// minute with nothing written, not even the report), and the platform's.
+// Other words are text, passed over.
 void carry_out(const std::string& line) {
     std::vector<std::string> words;
     for (std::size_t at = 0; at < line.size();) {
@@ -535,6 +536,16 @@ void carry_out(const std::string& line) {
                                    std::to_string(writes.refused) + " refused, " + std::to_string(writes.interrupted) +
                                    " interrupted");
             say("write error", std::to_string(writes.error));
+        } else if (order == "writes" || order == "reads") {
+            const char byte = '0';
+            char data[1];
+            for (unsigned long long left = std::strtoull(argument.c_str(), nullptr, 10); left > 0; --left) {
+                if (order == "writes") {
+                    write_output(std::string(1, byte));
+                } else {
+                    read_input(data, sizeof data);
+                }
+            }
         } else if (order == "exit") {
             finish_report();
             std::exit(std::atoi(argument.c_str()));

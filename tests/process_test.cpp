@@ -4,22 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <utility>
-
-#ifdef __linux__
-#include <csignal>
-
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 
 #include "expected.h"
 #include "run_a.h"
@@ -32,7 +22,6 @@ using PipeSizes = RunOptions::Faults::PipeSizes;
 
 // Far more output than any test reads: about 170 exabytes.
 const char* const endless = "0 1 9223372036854775807";
-
 
 TEST(WriteFailure, FullDiskIsReported) {
     if (full_device() == nullptr) GTEST_SKIP() << "no /dev/full here";
@@ -236,8 +225,8 @@ TEST(EarlyReader, ThatDisconnectsEndsQuietlyAsAFailure) {
 // A full non-blocking pipe answers EAGAIN (on Windows, a PIPE_NOWAIT pipe
 // takes nothing), and a part-full one takes part of a block: the program
 // waits for the reader and sends the rest, instead of calling that a write
-// error or sending a block twice. While the reader pauses, the wait spends
-// no processor time to speak of.
+// error or sending a block twice. While the reader pauses, the program
+// waits without spinning, as its write calls show.
 TEST(SlowReader, NonBlockingOutputLosesNothing) {
     if (!nonblocking_output_supported()) GTEST_SKIP() << "Wine gives a Windows program no non-blocking Unix pipe";
     RunOptions options;
@@ -253,8 +242,19 @@ TEST(SlowReader, NonBlockingOutputLosesNothing) {
         EXPECT_EQ(outcome->exit_status, 0);
         EXPECT_TRUE(outcome->output == expected);
     }
-    // A loop that retries at once takes the whole pause, or as much of it
-    // as a busy machine gives it.
+    // A write that waits makes at most two calls for each page the reader
+    // frees (one that goes, one refused), and one more a block: about a
+    // thousand for these 2 MB. One that retries at once makes many
+    // thousands more in the pause, even with a hundredth of a processor.
+    const long long most_writes = 2 * static_cast<long long>(expected.size() / 4096 + expected.size() / 65536 + 1) + 16;
+    for (const Outcome* outcome : {&prompt, &paused}) {
+        if (outcome->writes >= 0) {
+            EXPECT_LE(outcome->writes, most_writes) << (outcome == &paused ? "paused" : "prompt") << ": write calls";
+        }
+    }
+    // Where the calls are not counted, the processor time: a loop that
+    // retries at once takes the whole pause, or as much of it as a busy
+    // machine gives it.
     EXPECT_LT(paused.cpu_ms - prompt.cpu_ms, 300) << "processor time while waiting, in ms";
 }
 
@@ -416,50 +416,6 @@ TEST(OutputPipe, RefusedWideningChangesNothing) {
         EXPECT_EQ(outcome.exit_status, 0) << error_text(error);
         EXPECT_EQ(outcome.output_pipe_size, default_pipe) << error_text(error);
     }
-}
-
-// The harness refuses what it cannot serve before the program starts, and
-// a set-up that fails ends the test with what failed, instead of running
-// the program on a stream that is not there.
-TEST(Harness, RefusesWhatItCannotServeAndReportsAFailedSetUp) {
-    RunOptions answer_without_terminal;
-    answer_without_terminal.limits.answer_seconds = 5;
-    RunOptions file_without_path;
-    file_without_path.input.from = From::file;
-    for (const RunOptions* options : {&answer_without_terminal, &file_without_path}) {
-        EXPECT_NE(unserved(*options), nullptr);
-        EXPECT_THROW(run_a("7 4 20", *options), std::invalid_argument);
-    }
-    EXPECT_EQ(unserved(RunOptions{}), nullptr);
-    const std::string missing = scratch_path("no-such-input");
-    RunOptions missing_file;
-    missing_file.input.from = From::file;
-    missing_file.input.path = missing.c_str();
-    EXPECT_THROW(run_a("", missing_file), std::runtime_error);
-}
-
-// A run that outlives its time is ended, and says so: the input held open
-// without its n keeps the program waiting for it.
-TEST(Harness, EndsARunThatOutlivesItsTime) {
-    RunOptions options;
-    options.input.held_open = true;
-    options.limits.timeout_seconds = 2;
-    const Outcome outcome = run_a("7 4", options);
-    EXPECT_TRUE(outcome.timed_out);
-    EXPECT_EQ(outcome.exit_status, -1);
-    EXPECT_EQ(outcome.output, "");
-}
-
-// A slow start is one: the program is held back (a sleep before exec on
-// POSIX, a suspended thread on Windows) and then answers as ever. A lower
-// bound only, which a busy machine cannot break.
-TEST(Harness, HoldsBackASlowStart) {
-    RunOptions options;
-    options.faults.slow_start_seconds = 1;
-    const auto start = std::chrono::steady_clock::now();
-    const Outcome outcome = run_a("7 4 20\n", options);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the start was not held back";
-    EXPECT_TRUE(answered_the_example(outcome));
 }
 
 TEST(Memory, DoesNotGrowWithTheOutput) {
