@@ -98,9 +98,8 @@ TEST(WriteFailure, UnwritableOutputIsReported) {
     const std::string path = scratch_path("read-only-output");
     RunOptions closed, read_only;
     closed.output.to = To::closed;
-    read_only.output.to = To::file;
-    read_only.output.path = path.c_str();
     read_only.output.to = To::read_only_file;
+    read_only.output.path = path.c_str();
     // Windows tells a handle without write access (ERROR_ACCESS_DENIED)
     // from an invalid one; POSIX calls both a bad descriptor, and so does
     // Wine for the descriptor it is given from here.

@@ -25,7 +25,7 @@ struct RunOptions {
             // (\x1a) a key.
             terminal,
             message_pipe,  // Windows: each write one message of a message-mode pipe, read in message mode
-            // Windows: the server end of a named pipe, which the test,
+            // Windows: a named pipe whose server end the test writes and,
             // after the last piece, flushes and disconnects instead of
             // closing.
             server_pipe,
@@ -39,10 +39,12 @@ struct RunOptions {
         // The test keeps its end open after sending all of it, until the
         // output has ended: a co-process waiting for the answer.
         bool held_open = false;
-        // The input is sent in two pieces, split here, each after this pause.
+        // The input is sent in two pieces, split here (0: in one), each
+        // after this pause.
         std::size_t split = 0;
         int pause_ms = 0;
-        // A write of no bytes goes before the second piece.
+        // A write of no bytes goes before the second piece (only a message
+        // pipe passes it on).
         bool empty_write = false;
     } input;
 
@@ -74,8 +76,8 @@ struct RunOptions {
         std::size_t message_buffer = 0;
         bool message_server = false;
         // The test starts reading only after this pause, and reads at most
-        // this many bytes at a time: a small size keeps the pipe part full,
-        // so that writes into it fall short.
+        // this many bytes at a time (up to 64 KiB): a small size keeps the
+        // pipe part full, so that writes into it fall short.
         int pause_ms = 0;
         std::size_t read_chunk = std::size_t{1} << 16;
         // The test stops reading and closes the pipe after this many bytes;
@@ -152,7 +154,7 @@ struct Outcome {
     std::size_t output_bytes = 0;  // all bytes read, also those not kept
     int output_reads = 0;          // the reads of the output that brought bytes
     std::string errors;
-    int error_writes = 0;   // with errors_as_records
+    int error_writes = 0;   // with errors_as_records: the program's writes to standard error
     int output_writes = 0;  // with To::nowait_message_pipe: its messages
     long long input_offset = -1;  // with From::file: where the next reader starts
     // How the program ended: its exit status, -1 unless it exited, or the
@@ -215,7 +217,8 @@ bool pipe_sizes_supported();  // Faults::pipe_sizes and Outcome::output_pipe_siz
 bool named_pipes_supported();  // message-mode, server and PIPE_NOWAIT message pipes
 bool locale_supported();
 bool sigpipe_supported();  // Environment::ignore_sigpipe: a signal to ignore
-// What this machine and build have, found here rather than tabled.
+// What this machine and build have, which each platform's part finds out
+// rather than tables.
 bool records_supported();  // standard error that keeps the boundaries of writes
 bool seams_supported();    // a_seams, the test build of a.exe, is at hand
 // Whether strace is here to serve PipeSizes::Kind::reported: the program
