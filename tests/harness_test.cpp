@@ -229,6 +229,29 @@ bool windows_probe() { return harness_is_windows(); }  // the probe is built as 
 // The error the probe's read or write of a closed stream gives.
 long closed_stream_error() { return windows_probe() ? error_invalid_handle : EBADF; }
 
+// What each harness says it serves, as each platform has it: the tests
+// that skip on an answer of no would otherwise skip unseen.
+TEST(Harness, ServesWhatItsPlatformHas) {
+    const struct {
+        const char* what;
+        bool (*answer)();
+        unsigned served;
+    } rows[] = {
+        {"a non-blocking input", nonblocking_input_supported, posix | windows_tests},
+        {"a non-blocking output", nonblocking_output_supported, posix | windows_tests},
+        {"a terminal", terminal_supported, posix},
+        {"a console", console_supported, wine_tests},
+        {"stopped sockets", interrupt_supported, linux_tests},
+        {"a failed close", close_error_supported, linux_tests},
+        {"pipe sizes", pipe_sizes_supported, linux_tests},
+        {"named pipes", named_pipes_supported, windows_tests},
+        {"a locale", locale_supported, posix | wine_tests},
+        {"SIGPIPE", sigpipe_supported, posix | wine_tests},
+        {"counted calls", counted_calls_supported, linux_tests | wine_tests},
+    };
+    for (const auto& row : rows) EXPECT_EQ(row.answer(), (row.served & this_harness()) != 0) << row.what;
+}
+
 // ---- Each option, shown to take effect --------------------------------------
 
 struct OptionRow {
@@ -243,6 +266,10 @@ struct OptionRow {
 // A pause long enough that a loaded machine does not run the pieces
 // together, measured against half of it.
 constexpr int pause_ms = 1000;
+
+// An input held open never closed fails at this, not at the default, when
+// the probe has long given up waiting for its end (a minute).
+constexpr int held_timeout = 120;
 
 const OptionRow option_rows[] = {
     // The input.
@@ -304,7 +331,11 @@ const OptionRow option_rows[] = {
          EXPECT_TRUE(says(p, "input ended by", "error " + std::to_string(closed_stream_error())));
      }},
     {"Input::From::terminal: keys typed, the terminal held open until the output ends", posix | wine_tests,
-     [](RunOptions& o) { o.input.from = From::terminal; }, "write 2\n",
+     [](RunOptions& o) {
+         o.input.from = From::terminal;
+         o.limits.timeout_seconds = held_timeout;
+     },
+     "write 2\n",
      [](const Probed& p) {
          EXPECT_TRUE(says(p, "input kind", "terminal"));
          // Raw for a Windows program, whose console under Wine edits the line.
@@ -339,7 +370,11 @@ const OptionRow option_rows[] = {
          EXPECT_EQ(p.outcome.output, "01");
      }},
     {"Input::held_open: the input stays open until the output ends", everywhere,
-     [](RunOptions& o) { o.input.held_open = true; }, "x\n",
+     [](RunOptions& o) {
+         o.input.held_open = true;
+         o.limits.timeout_seconds = held_timeout;
+     },
+     "x\n",
      [](const Probed& p) {
          EXPECT_TRUE(says(p, "after the line", "open"));
          EXPECT_TRUE(says(p, "once the output ended", "ended"));
@@ -1057,7 +1092,13 @@ TEST(Harness, HoldsBackASlowStart) {
 // lost, so that a program that spins on a call is told from one that waits.
 TEST(Harness, CountsTheProgramsReadsAndWrites) {
     const Outcome few = run_probe("x\n"), many = run_probe("writes 1000 reads 1000\n");
-    if (few.reads < 0) GTEST_SKIP() << "no count of a process's calls here (Linux's /proc/PID/io)";
+    if (!counted_calls_supported()) {
+        EXPECT_EQ(few.reads, -1);
+        EXPECT_EQ(few.writes, -1);
+        GTEST_SKIP() << "no count of a process's calls here (Linux's /proc/PID/io)";
+    }
+    ASSERT_GE(few.reads, 0) << "no count of the calls";
+    ASSERT_GE(few.writes, 0) << "no count of the calls";
     EXPECT_EQ(many.output, std::string(1000, '0'));
     EXPECT_GE(many.writes - few.writes, 1000);
     EXPECT_LE(many.writes - few.writes, 1000 + 16);

@@ -54,7 +54,8 @@ void expect_late_input_waited_for(bool nonblocking) {
     // A wait costs a read that finds nothing and the one the next piece
     // wakes; a read that retries at once makes thousands in three seconds,
     // even with a hundredth of a processor.
-    if (outcome.reads >= 0) {
+    if (counted_calls_supported()) {
+        ASSERT_GE(prompt.reads, 0) << "no count of the calls";
         EXPECT_LE(outcome.reads - prompt.reads, 20) << "read calls while waiting: " << prompt.reads << ", then " << outcome.reads;
     }
     // Where the calls are not counted, the processor time: a loop that

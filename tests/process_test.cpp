@@ -247,7 +247,8 @@ TEST(SlowReader, NonBlockingOutputLosesNothing) {
     // thousands more in the pause, even with a hundredth of a processor.
     const long long most_writes = 2 * static_cast<long long>(expected.size() / 4096 + expected.size() / 65536 + 1) + 16;
     for (const Outcome* outcome : {&prompt, &paused}) {
-        if (outcome->writes >= 0) {
+        if (counted_calls_supported()) {
+            ASSERT_GE(outcome->writes, 0) << "no count of the calls";
             EXPECT_LE(outcome->writes, most_writes) << (outcome == &paused ? "paused" : "prompt") << ": write calls";
         }
     }

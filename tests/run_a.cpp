@@ -74,6 +74,7 @@ struct Support {
     bool interrupt = false, close_error = false, pipe_sizes = false, file_size_limit = false;
     bool named_pipes = false;
     bool locale = false, sigpipe = false;
+    bool counted_calls = false;  // Outcome::reads and writes
 };
 
 // The Windows tests, starting a.exe themselves: PIPE_NOWAIT pipes and
@@ -91,18 +92,21 @@ constexpr Support windows_harness = [] {
 // descriptors in its own way: a Windows program sees no non-blocking pipe
 // or terminal through them, but Wine gives it a console on a raw
 // pseudo-terminal. Wine's a.exe writes to a Unix pipe too, but Windows has
-// no pipe sizes to change.
+// no pipe sizes to change. Linux counts the calls of Wine's process.
 constexpr Support wine_harness = [] {
     Support can;
     can.console = true;
     can.file_size_limit = true;
     can.locale = true;
     can.sigpipe = true;
+#ifdef __linux__
+    can.counted_calls = true;
+#endif
     return can;
 }();
 // POSIX tests starting a POSIX program: the stopped sockets, the failed
-// close and the pipe sizes are Linux's (its EINTR, a seccomp filter, its
-// fcntl). A record longer than the read is cut short on a POSIX socket,
+// close, the pipe sizes and the count of calls are Linux's (its EINTR, a
+// seccomp filter, its fcntl, its /proc). A record longer than the read is cut short on a POSIX socket,
 // and an empty one reads as the end: no input of records can be read whole.
 constexpr Support posix_harness = [] {
     Support can;
@@ -116,6 +120,7 @@ constexpr Support posix_harness = [] {
     can.interrupt = true;
     can.close_error = true;
     can.pipe_sizes = true;
+    can.counted_calls = true;
 #endif
     return can;
 }();
@@ -137,6 +142,7 @@ bool pipe_sizes_supported() { return support().pipe_sizes; }
 bool named_pipes_supported() { return support().named_pipes; }
 bool locale_supported() { return support().locale; }
 bool sigpipe_supported() { return support().sigpipe; }
+bool counted_calls_supported() { return support().counted_calls; }
 bool seams_supported() { return *target::seams_program != '\0'; }
 
 const char* unserved(const RunOptions& options, const std::string& input) {

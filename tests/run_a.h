@@ -217,6 +217,7 @@ bool pipe_sizes_supported();  // Faults::pipe_sizes and Outcome::output_pipe_siz
 bool named_pipes_supported();  // message-mode, server and PIPE_NOWAIT message pipes
 bool locale_supported();
 bool sigpipe_supported();  // Environment::ignore_sigpipe: a signal to ignore
+bool counted_calls_supported();  // Outcome::reads and writes
 // What this machine and build have, which each platform's part finds out
 // rather than tables.
 bool records_supported();  // standard error that keeps the boundaries of writes
