@@ -267,6 +267,10 @@ struct OptionRow {
 // together, measured against half of it.
 constexpr int pause_ms = 1000;
 
+// What two clocks' ticks and an early wake from a sleep may take off a
+// lower bound of time (Windows' ticks are 15.6 ms).
+constexpr int clock_slack_ms = 50;
+
 // An input held open never closed fails at this, not at the default, when
 // the probe has long given up waiting for its end (a minute).
 constexpr int held_timeout = 120;
@@ -396,14 +400,14 @@ const OptionRow option_rows[] = {
          const std::vector<Timed> reads = arrivals(p);
          ASSERT_EQ(reads.size(), 2u) << everything_said(p);
          EXPECT_GE(reads[1].at - reads[0].at, pause_ms / 2) << "between the pieces" << everything_said(p);
-         EXPECT_GE(reads[1].at - p.asked_at, 2 * pause_ms) << "two pauses" << everything_said(p);
+         EXPECT_GE(reads[1].at - p.asked_at, 2 * pause_ms - clock_slack_ms) << "two pauses" << everything_said(p);
      }},
     {"Input::pause_ms without a split: the input comes after it", everywhere,
      [](RunOptions& o) { o.input.pause_ms = pause_ms; }, "abcdefg\n",
      [](const Probed& p) {
          const std::vector<Timed> reads = arrivals(p);
          ASSERT_EQ(reads.size(), 1u) << everything_said(p);
-         EXPECT_GE(reads[0].at - p.asked_at, pause_ms) << everything_said(p);
+         EXPECT_GE(reads[0].at - p.asked_at, pause_ms - clock_slack_ms) << everything_said(p);
      }},
     {"Input::empty_write: an empty message between the pieces", windows_tests,
      [](RunOptions& o) {
@@ -507,7 +511,7 @@ const OptionRow option_rows[] = {
     {"Output::pause_ms: the output is read only after it", everywhere, [](RunOptions& o) { o.output.pause_ms = 1500; },
      "write 2000000\n",  // more than any pipe holds
      [](const Probed& p) {
-         EXPECT_GE(timed(p.report["written"]).at - p.asked_at, 1500) << everything_said(p);
+         EXPECT_GE(timed(p.report["written"]).at - p.asked_at, 1500 - clock_slack_ms) << everything_said(p);
          EXPECT_TRUE(p.outcome.output == pattern(2000000));
      }},
     {"Output::read_chunk: the output is read that much at a time", everywhere,
@@ -605,7 +609,7 @@ const OptionRow option_rows[] = {
      [](const Probed& p) { EXPECT_TRUE(says(p, "seams", "A_SEAM_INPUT_NOT_READY=1")); }, seams_supported},
     {"Faults::slow_start_seconds: the program starts that late", everywhere,
      [](RunOptions& o) { o.faults.slow_start_seconds = 2; }, "",
-     [](const Probed& p) { EXPECT_GE(number(p.report["started at"]) - p.asked_at, 2000) << everything_said(p); }},
+     [](const Probed& p) { EXPECT_GE(number(p.report["started at"]) - p.asked_at, 2000 - clock_slack_ms) << everything_said(p); }},
 
     // The environment and the limits.
     {"Environment::locale: LANG set, and nothing that overrides it", posix | wine_tests,
