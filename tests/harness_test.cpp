@@ -296,8 +296,9 @@ const OptionRow option_rows[] = {
 #endif
          EXPECT_EQ(p.outcome.output, "01234");
          EXPECT_EQ(p.outcome.exit_status, 0);
+         EXPECT_EQ(p.outcome.input_offset, -1) << "no file, no offset";
      }},
-    {"Input::From::nonblocking_pipe: the program's end does not wait", linux_tests | posix_tests | windows_tests,
+    {"Input::From::nonblocking_pipe: the program's end does not wait", posix | windows_tests,
      [](RunOptions& o) { o.input.from = From::nonblocking_pipe; }, "write 5\n",
      [](const Probed& p) {
          EXPECT_TRUE(says(p, "input kind", "pipe"));
@@ -418,12 +419,18 @@ const OptionRow option_rows[] = {
      "abcdefg\n", [](const Probed& p) { EXPECT_EQ(sizes_of(arrivals(p)), "3, an empty message, 5") << everything_said(p); }},
 
     // The output.
-    {"Output::To::nonblocking_pipe: the program's end does not wait", linux_tests | posix_tests | windows_tests,
-     [](RunOptions& o) { o.output.to = To::nonblocking_pipe; }, "write 5\n",
+    {"Output::To::nonblocking_pipe: the program's end does not wait, and is refused while full", posix | windows_tests,
+     [](RunOptions& o) {
+         o.output.to = To::nonblocking_pipe;
+         o.output.pause_ms = pause_ms;
+     },
+     "write 2000000\n",  // more than the pipe holds while the reader pauses
      [](const Probed& p) {
          EXPECT_TRUE(says(p, "output kind", "pipe"));
          EXPECT_TRUE(says(p, "output waits", "no"));
-         EXPECT_EQ(p.outcome.output, "01234");
+         const std::string calls = p.report["write calls"];
+         EXPECT_EQ(calls.find(", 0 refused"), std::string::npos) << calls;
+         EXPECT_TRUE(p.outcome.output == pattern(2000000));
      }},
     {"Output::To::file: the file emptied, then written", everywhere,
      [](RunOptions& o) {

@@ -348,8 +348,10 @@ TEST(NoWaitPipe, RefusalsAreWaitedForBySleepsThatBackOff) {
     }
 }
 
-// The processor-time checks above can fail only if the harness measures
-// the program's time: a run with a long output shows some.
+// The processor-time checks of the waits (SlowReader's above, LateInput's
+// in input_test.cpp), which hold where the calls are not counted, can
+// fail only if the harness measures the program's time: a run with a long
+// output shows some.
 TEST(SlowReader, ProcessorTimeIsMeasured) {
     RunOptions options;
     options.output.keep_limit = 0;
