@@ -1059,6 +1059,63 @@ TEST_P(Refusals, NameTheOptionEverywhere) {
 INSTANTIATE_TEST_SUITE_P(Table, Refusals, testing::ValuesIn(misuses),
                          [](const testing::TestParamInfo<Misuse>& row) { return case_name(row.param.why); });
 
+// The other side of each refusal's boundary: these go through the rule
+// that would refuse their neighbour (a platform may still not serve them).
+TEST(Harness, LetsThroughWhatGoesTogether) {
+    const struct {
+        const char* why;
+        void (*ask)(RunOptions&);
+        const char* input;
+        const char* not_named;  // the rule that must not refuse it
+    } rows[] = {
+        {"a split at the first byte", [](RunOptions& o) { o.input.split = 1; }, "7 4 20", "not inside"},
+        {"a split at the last byte", [](RunOptions& o) { o.input.split = 5; }, "7 4 20", "not inside"},
+        {"a pause before some input", [](RunOptions& o) { o.input.pause_ms = 5; }, "7 4 20", "pause"},
+        {"held open with no input", [](RunOptions& o) { o.input.held_open = true; }, "", "held_open"},
+        {"a terminal with keys", [](RunOptions& o) { o.input.from = From::terminal; }, "7 4 20\n", "no keys"},
+        {"an empty write between pieces of a message pipe",
+         [](RunOptions& o) {
+             o.input.from = From::message_pipe;
+             o.input.split = 2;
+             o.input.empty_write = true;
+         },
+         "7 4 20", "empty_write"},
+        {"a message buffer and server with a message pipe",
+         [](RunOptions& o) {
+             o.output.to = To::nowait_message_pipe;
+             o.output.message_buffer = 4096;
+             o.output.message_server = true;
+         },
+         "", "message_buffer"},
+        {"read and keep limits and a pause with a pipe",
+         [](RunOptions& o) {
+             o.output.read_limit = 10;
+             o.output.keep_limit = 10;
+             o.output.pause_ms = 10;
+         },
+         "", "does not read"},
+        {"a read chunk of 1 byte", [](RunOptions& o) { o.output.read_chunk = 1; }, "", "read_chunk"},
+        {"a read chunk of 64 KiB", [](RunOptions& o) { o.output.read_chunk = 1 << 16; }, "", "read_chunk"},
+        {"a time-out of 1 second", [](RunOptions& o) { o.limits.timeout_seconds = 1; }, "", "timeout_seconds"},
+        {"a file-size limit of 0", [](RunOptions& o) { o.limits.file_size = 0; }, "", "file_size, below"},
+        {"a reported pipe size of 0", [](RunOptions& o) { o.faults.pipe_sizes.kind = Kind::reported; }, "", "below 0"},
+        {"a refused pipe size with errno 1", [](RunOptions& o) { o.faults.pipe_sizes = {Kind::refused, 1}; }, "",
+         "without an errno"},
+        {"a split input with a stopped input socket",
+         [](RunOptions& o) {
+             o.input.from = From::stopped_socket;
+             o.input.split = 2;
+         },
+         "7 4 20", "stopped_socket, with"},
+    };
+    for (const auto& row : rows) {
+        RunOptions options;
+        row.ask(options);
+        const char* answer = unserved(options, row.input);
+        EXPECT_TRUE(answer == nullptr || std::string(answer).find(row.not_named) == std::string::npos) << row.why << ": " << answer;
+    }
+}
+
 // The harness refuses what it cannot serve before the program starts, and
 // a set-up that fails ends the test with what failed, instead of running
 // the program on a stream that is not there.
