@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -144,12 +145,23 @@ std::string file_text(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// A scratch file for a row, made anew with this text; its path lives on.
+// The scratch files of the row under test.
+std::list<std::string>& scratch_files() {  // a list: a path stays where it is
+    static std::list<std::string> paths;
+    return paths;
+}
+
+// A scratch file for a row, made anew with this text; its path lives until
+// the row's files are removed.
 const char* scratch_file(const char* name, const std::string& text) {
-    static std::vector<std::string> paths;
-    paths.push_back(scratch_path(name));
-    std::ofstream(paths.back(), std::ios::binary) << text;
-    return paths.back().c_str();
+    scratch_files().push_back(scratch_path(name));
+    std::ofstream(scratch_files().back(), std::ios::binary) << text;
+    return scratch_files().back().c_str();
+}
+
+void remove_scratch_files() {
+    for (const std::string& path : scratch_files()) std::remove(path.c_str());
+    scratch_files().clear();
 }
 
 #ifndef _WIN32
@@ -684,6 +696,7 @@ TEST_P(Options, TakeEffectOrAreRefused) {
     if (!served) {
         EXPECT_NE(unserved(options, row.input), nullptr) << "served where it should be refused";
         EXPECT_THROW(run_probe(row.input, options), std::invalid_argument);
+        remove_scratch_files();
         return;
     }
     ASSERT_EQ(unserved(options, row.input), nullptr) << "refused where it should be served";
@@ -691,6 +704,7 @@ TEST_P(Options, TakeEffectOrAreRefused) {
     ScopedVariable all("LC_ALL", "C"), messages("LC_MESSAGES", "C");
     const Probed probed = probe(row.input, options);
     row.expect(probed);
+    remove_scratch_files();
 }
 
 INSTANTIATE_TEST_SUITE_P(Probed, Options, testing::ValuesIn(option_rows),

@@ -421,6 +421,8 @@ struct Collector {
         if (got <= 0 || intake.at_limit()) {
 #ifdef __linux__
             if (got == 0 && filler == 0) outcome.output_pipe_size = ::fcntl(end, F_GETPIPE_SZ);
+#else
+            (void)outcome;
 #endif
             close_end(end);
         }
