@@ -188,10 +188,8 @@ std::string own_variable(const char* name) {
 // Sets an environment variable of this process for the life of the object.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
+    ScopedVariable(const char* name, const char* value)
+        : name_(name), had_(std::getenv(name) != nullptr), old_(had_ ? std::getenv(name) : "") {
         set(value);
     }
     ~ScopedVariable() { set(had_ ? old_.c_str() : nullptr); }
@@ -211,8 +209,8 @@ private:
 #endif
     }
     const char* name_;
-    bool had_ = false;
-    std::string old_;
+    const bool had_;
+    const std::string old_;
 };
 
 // ---- The harnesses ----------------------------------------------------------
@@ -715,19 +713,18 @@ INSTANTIATE_TEST_SUITE_P(Probed, Options, testing::ValuesIn(option_rows),
 
 struct EndingRow {
     const char* why;
-    unsigned where;      // the harnesses whose probe can end so
     std::string orders;  // the probe's
     int exit_status, signal;
     bool sigpipe;
 };
 
 const EndingRow ending_rows[] = {
-    {"an exit with 0", everywhere, "exit 0\n", 0, 0, false},
-    {"an exit with 3", everywhere, "exit 3\n", 3, 0, false},
-    {"an exit with 255", everywhere, "exit 255\n", 255, 0, false},
-    {"ended by SIGTERM", posix | wine_tests, "raise 15\n", -1, 15, false},
-#ifdef SIGPIPE
-    {"ended by SIGPIPE", posix | wine_tests, "raise " + std::to_string(SIGPIPE) + "\n", -1, SIGPIPE, true},
+    {"an exit with 0", "exit 0\n", 0, 0, false},
+    {"an exit with 3", "exit 3\n", 3, 0, false},
+    {"an exit with 255", "exit 255\n", 255, 0, false},
+#ifndef _WIN32  // a probe built for Windows has no signals to raise
+    {"ended by SIGTERM", "raise " + std::to_string(SIGTERM) + "\n", -1, SIGTERM, false},
+    {"ended by SIGPIPE", "raise " + std::to_string(SIGPIPE) + "\n", -1, SIGPIPE, true},
 #endif
 };
 
@@ -739,7 +736,6 @@ class Endings : public testing::TestWithParam<EndingRow> {};
 // exit status, or the signal, never both.
 TEST_P(Endings, AreRecordedAsTheProgramEnded) {
     const EndingRow& row = GetParam();
-    if ((row.where & this_harness()) == 0) GTEST_SKIP() << "no signals for a Windows probe";
     const Outcome outcome = run_probe(row.orders);
     EXPECT_EQ(outcome.exit_status, row.exit_status);
     EXPECT_EQ(outcome.signal, row.signal);

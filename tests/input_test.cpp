@@ -57,6 +57,8 @@ void expect_late_input_waited_for(bool nonblocking) {
     if (counted_calls_supported()) {
         ASSERT_GE(prompt.reads, 0) << "no count of the calls";
         EXPECT_LE(outcome.reads - prompt.reads, 20) << "read calls while waiting: " << prompt.reads << ", then " << outcome.reads;
+    } else {
+        EXPECT_EQ(outcome.reads, -1) << "calls counted where they are not looked at";
     }
     // Where the calls are not counted, the processor time: a loop that
     // polls takes all three seconds, or as much as a busy machine gives it.

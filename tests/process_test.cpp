@@ -250,6 +250,8 @@ TEST(SlowReader, NonBlockingOutputLosesNothing) {
         if (counted_calls_supported()) {
             ASSERT_GE(outcome->writes, 0) << "no count of the calls";
             EXPECT_LE(outcome->writes, most_writes) << (outcome == &paused ? "paused" : "prompt") << ": write calls";
+        } else {
+            EXPECT_EQ(outcome->writes, -1) << "calls counted where they are not looked at";
         }
     }
     // Where the calls are not counted, the processor time: a loop that
