@@ -308,6 +308,12 @@ const OptionRow option_rows[] = {
          EXPECT_EQ(p.outcome.exit_status, 0);
          EXPECT_EQ(p.outcome.input_offset, -1) << "no file, no offset";
      }},
+    {"Input::From::pipe with no line end: the input ends as the test closes the pipe", everywhere, [](RunOptions&) {},
+     "write 1",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "input ended by", "end"));
+         EXPECT_EQ(p.outcome.output, "0");
+     }},
     {"Input::From::nonblocking_pipe: the program's end does not wait", posix | windows_tests,
      [](RunOptions& o) { o.input.from = From::nonblocking_pipe; }, "write 5\n",
      [](const Probed& p) {
@@ -359,12 +365,15 @@ const OptionRow option_rows[] = {
          EXPECT_TRUE(says(p, "once the output ended", "ended"));
      }},
     {"Input::From::message_pipe: a message-mode pipe, read in message mode", windows_tests,
-     [](RunOptions& o) { o.input.from = From::message_pipe; }, "write 2\n",
+     [](RunOptions& o) { o.input.from = From::message_pipe; },
+     "write 2" + std::string(5000, ' ') + "\n",  // one message, longer than the probe's read
      [](const Probed& p) {
          EXPECT_TRUE(says(p, "input pipe", "message"));
          EXPECT_TRUE(says(p, "input read mode", "message"));
          EXPECT_TRUE(says(p, "input pipe end", "client"));
          EXPECT_TRUE(says(p, "input waits", "yes"));
+         EXPECT_EQ(sizes_of(arrivals(p)), "4096 of a longer message, 912") << everything_said(p);
+         EXPECT_EQ(p.outcome.output, "01");
      }},
     {"Input::From::server_pipe: the input ends as the server disconnects", windows_tests,
      [](RunOptions& o) { o.input.from = From::server_pipe; }, "no line end",
