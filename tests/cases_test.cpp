@@ -134,6 +134,6 @@ TEST_P(Cases, ExactOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Cases, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& row) { return case_name(row.index, row.param.why); });
+                         [](const testing::TestParamInfo<Case>& row) { return case_name(row.param.why); });
 
 }  // namespace

@@ -28,24 +28,8 @@ std::string text_of(const Input& in) {
 // Compares one run; returns whether it matched, so that loops can stop at
 // the first difference instead of printing thousands.
 bool matches(const Input& in) {
-    const Expected expected = expected_for(in.y, in.k, in.n);
-    const Outcome outcome = run_a(text_of(in));
-    if (outcome.timed_out) {
-        ADD_FAILURE() << "input " << text_of(in) << "timed out: no end within the harness's limit (a hang)";
-        return false;
-    }
-    const bool same = outcome.output == expected.output && outcome.errors == expected.errors &&
-                      outcome.exit_status == expected.exit_status;
-    if (!same) {
-        std::size_t at = 0;
-        while (at < outcome.output.size() && at < expected.output.size() && outcome.output[at] == expected.output[at]) {
-            ++at;
-        }
-        const std::size_t from = at < 40 ? 0 : at - 40;
-        ADD_FAILURE() << "input " << text_of(in) << "first difference at byte " << at << "\n  got:      "
-                      << outcome.output.substr(from, 80) << "\n  expected: " << expected.output.substr(from, 80)
-                      << "\n  errors: " << outcome.errors << "  exit status " << outcome.exit_status;
-    }
+    const testing::AssertionResult same = gave(run_a(text_of(in)), expected_for(in.y, in.k, in.n));
+    if (!same) ADD_FAILURE() << "input " << text_of(in) << same.message();
     return same;
 }
 
@@ -113,7 +97,7 @@ TEST_P(Writer, MatchesIndependentComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, Writer, testing::ValuesIn(stresses),
-                         [](const testing::TestParamInfo<Stress>& row) { return case_name(row.index, row.param.why); });
+                         [](const testing::TestParamInfo<Stress>& row) { return case_name(row.param.why); });
 
 // Outputs that end just before, on and just past a block boundary, for
 // every block size the writer might use: step 1 from a first value chosen

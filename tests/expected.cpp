@@ -58,14 +58,32 @@ Expected expected_for(std::int64_t y, std::int64_t k, std::int64_t n) {
     return {target_text(line + '\n'), "", 0};
 }
 
-testing::AssertionResult answered_the_example(const Outcome& outcome, bool no_messages) {
-    const std::string output = expected_for(7, 4, 20).output;  // in the target's line ends
-    if (!outcome.timed_out && !outcome.unanswered && outcome.exit_status == 0 && outcome.output == output &&
-        (!no_messages || outcome.errors.empty())) {
+namespace {
+
+// How the run ended, for a failure's message.
+std::string ending_of(const Outcome& outcome) {
+    return std::string(outcome.timed_out ? "timed out, " : "") + (outcome.unanswered ? "unanswered, " : "") + "exit status " +
+           std::to_string(outcome.exit_status) + ", signal " + std::to_string(outcome.signal);
+}
+
+}  // namespace
+
+testing::AssertionResult gave(const Outcome& outcome, const Expected& expected) {
+    if (!outcome.timed_out && !outcome.unanswered && outcome.signal == 0 && outcome.exit_status == expected.exit_status &&
+        outcome.output == expected.output && outcome.errors == expected.errors) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "the example's answer: " << (outcome.timed_out ? "timed out, " : "")
-                                       << (outcome.unanswered ? "unanswered, " : "") << "exit status " << outcome.exit_status
-                                       << ", signal " << outcome.signal << ", output \"" << outcome.output.substr(0, 100)
-                                       << "\", errors \"" << outcome.errors << "\", not \"" << output << "\"";
+    std::size_t at = 0;
+    while (at < outcome.output.size() && at < expected.output.size() && outcome.output[at] == expected.output[at]) ++at;
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return testing::AssertionFailure() << ending_of(outcome) << ", not exit status " << expected.exit_status
+                                       << "; first difference at byte " << at << "\n  got:      "
+                                       << outcome.output.substr(from, 80) << "\n  expected: " << expected.output.substr(from, 80)
+                                       << "\n  errors: \"" << outcome.errors << "\", not \"" << expected.errors << "\"";
+}
+
+testing::AssertionResult answered_the_example(const Outcome& outcome, bool no_messages) {
+    Expected expected = expected_for(7, 4, 20);  // in the target's line ends
+    if (!no_messages) expected.errors = outcome.errors;
+    return gave(outcome, expected);
 }

@@ -33,7 +33,8 @@ std::string write_file(const std::string& content) {
 // that keeps the pipe open until it has the answer, as a co-process does:
 // the program must wait for the rest instead of taking the gap for the end,
 // answer once the input is complete, not when the writer closes, and wait
-// without spending the processor.
+// without spinning: by its read calls, counted, which a busy machine cannot
+// hide as it hides processor time.
 void expect_late_input_waited_for(bool nonblocking) {
     RunOptions options;
     options.input.from = nonblocking ? From::nonblocking_pipe : From::pipe;
@@ -50,8 +51,17 @@ void expect_late_input_waited_for(bool nonblocking) {
     // The pauses happened: a run with two of them cannot take less. (Only a
     // lower bound: a busy machine makes a run longer, never shorter.)
     EXPECT_GE(took, std::chrono::milliseconds(2 * options.input.pause_ms)) << "the input came without its pauses";
-    // Three seconds of waiting; a loop that polls takes them all, or as
-    // much of them as a busy machine gives it.
+    // A wait costs a read that finds nothing and the one the next piece
+    // wakes; a read that retries at once makes thousands in three seconds,
+    // even with a hundredth of a processor.
+    if (counted_calls_supported()) {
+        ASSERT_GE(prompt.reads, 0) << "no count of the calls";
+        EXPECT_LE(outcome.reads - prompt.reads, 20) << "read calls while waiting: " << prompt.reads << ", then " << outcome.reads;
+    } else {
+        EXPECT_EQ(outcome.reads, -1) << "calls counted where they are not looked at";
+    }
+    // Where the calls are not counted, the processor time: a loop that
+    // polls takes all three seconds, or as much as a busy machine gives it.
     EXPECT_LT(outcome.cpu_ms - prompt.cpu_ms, 300) << "processor time while waiting, in ms";
 }
 
@@ -322,6 +332,6 @@ TEST_P(SeekableInput, LeavesTheRestForTheNextReader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rests, SeekableInput, testing::ValuesIn(rests),
-                         [](const testing::TestParamInfo<Rest>& row) { return case_name(row.index, row.param.why); });
+                         [](const testing::TestParamInfo<Rest>& row) { return case_name(row.param.why); });
 
 }  // namespace

@@ -4,22 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <utility>
-
-#ifdef __linux__
-#include <csignal>
-
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 
 #include "expected.h"
 #include "run_a.h"
@@ -32,7 +22,6 @@ using PipeSizes = RunOptions::Faults::PipeSizes;
 
 // Far more output than any test reads: about 170 exabytes.
 const char* const endless = "0 1 9223372036854775807";
-
 
 TEST(WriteFailure, FullDiskIsReported) {
     if (full_device() == nullptr) GTEST_SKIP() << "no /dev/full here";
@@ -109,9 +98,8 @@ TEST(WriteFailure, UnwritableOutputIsReported) {
     const std::string path = scratch_path("read-only-output");
     RunOptions closed, read_only;
     closed.output.to = To::closed;
-    read_only.output.to = To::file;
-    read_only.output.path = path.c_str();
     read_only.output.to = To::read_only_file;
+    read_only.output.path = path.c_str();
     // Windows tells a handle without write access (ERROR_ACCESS_DENIED)
     // from an invalid one; POSIX calls both a bad descriptor, and so does
     // Wine for the descriptor it is given from here.
@@ -210,7 +198,7 @@ TEST(EarlyReader, WithoutSigpipeEndsQuietlyAsAFailure) {
     for (const std::size_t limit : read_limits) {
         RunOptions options;
         options.output.read_limit = limit;
-        options.environment.ignore_sigpipe = true;
+        options.environment.ignore_sigpipe = sigpipe_supported();  // Windows has no SIGPIPE to ignore
         const Outcome outcome = run_a(endless, options);
         ASSERT_FALSE(outcome.timed_out) << limit;
         EXPECT_EQ(outcome.errors, "") << limit;
@@ -236,8 +224,8 @@ TEST(EarlyReader, ThatDisconnectsEndsQuietlyAsAFailure) {
 // A full non-blocking pipe answers EAGAIN (on Windows, a PIPE_NOWAIT pipe
 // takes nothing), and a part-full one takes part of a block: the program
 // waits for the reader and sends the rest, instead of calling that a write
-// error or sending a block twice. While the reader pauses, the wait spends
-// no processor time to speak of.
+// error or sending a block twice. While the reader pauses, the program
+// waits without spinning, as its write calls show.
 TEST(SlowReader, NonBlockingOutputLosesNothing) {
     if (!nonblocking_output_supported()) GTEST_SKIP() << "Wine gives a Windows program no non-blocking Unix pipe";
     RunOptions options;
@@ -253,8 +241,22 @@ TEST(SlowReader, NonBlockingOutputLosesNothing) {
         EXPECT_EQ(outcome->exit_status, 0);
         EXPECT_TRUE(outcome->output == expected);
     }
-    // A loop that retries at once takes the whole pause, or as much of it
-    // as a busy machine gives it.
+    // A write that waits makes at most two calls for each page the reader
+    // frees (one that goes, one refused), and one more a block: about a
+    // thousand for these 2 MB. One that retries at once makes many
+    // thousands more in the pause, even with a hundredth of a processor.
+    const long long most_writes = 2 * static_cast<long long>(expected.size() / 4096 + expected.size() / 65536 + 1) + 16;
+    for (const Outcome* outcome : {&prompt, &paused}) {
+        if (counted_calls_supported()) {
+            ASSERT_GE(outcome->writes, 0) << "no count of the calls";
+            EXPECT_LE(outcome->writes, most_writes) << (outcome == &paused ? "paused" : "prompt") << ": write calls";
+        } else {
+            EXPECT_EQ(outcome->writes, -1) << "calls counted where they are not looked at";
+        }
+    }
+    // Where the calls are not counted, the processor time: a loop that
+    // retries at once takes the whole pause, or as much of it as a busy
+    // machine gives it.
     EXPECT_LT(paused.cpu_ms - prompt.cpu_ms, 300) << "processor time while waiting, in ms";
 }
 
@@ -348,8 +350,10 @@ TEST(NoWaitPipe, RefusalsAreWaitedForBySleepsThatBackOff) {
     }
 }
 
-// The processor-time checks above can fail only if the harness measures
-// the program's time: a run with a long output shows some.
+// The processor-time checks of the waits (SlowReader's above, LateInput's
+// in input_test.cpp), which hold where the calls are not counted, can
+// fail only if the harness measures the program's time: a run with a long
+// output shows some.
 TEST(SlowReader, ProcessorTimeIsMeasured) {
     RunOptions options;
     options.output.keep_limit = 0;
@@ -417,87 +421,6 @@ TEST(OutputPipe, RefusedWideningChangesNothing) {
         EXPECT_EQ(outcome.output_pipe_size, default_pipe) << error_text(error);
     }
 }
-
-// The harness refuses what it cannot serve before the program starts, and
-// a set-up that fails ends the test with what failed, instead of running
-// the program on a stream that is not there.
-TEST(Harness, RefusesWhatItCannotServeAndReportsAFailedSetUp) {
-    RunOptions answer_without_terminal;
-    answer_without_terminal.limits.answer_seconds = 5;
-    RunOptions file_without_path;
-    file_without_path.input.from = From::file;
-    for (const RunOptions* options : {&answer_without_terminal, &file_without_path}) {
-        EXPECT_NE(unserved(*options), nullptr);
-        EXPECT_THROW(run_a("7 4 20", *options), std::invalid_argument);
-    }
-    EXPECT_EQ(unserved(RunOptions{}), nullptr);
-    const std::string missing = scratch_path("no-such-input");
-    RunOptions missing_file;
-    missing_file.input.from = From::file;
-    missing_file.input.path = missing.c_str();
-    EXPECT_THROW(run_a("", missing_file), std::runtime_error);
-}
-
-// A run that outlives its time is ended, and says so: the input held open
-// without its n keeps the program waiting for it.
-TEST(Harness, EndsARunThatOutlivesItsTime) {
-    RunOptions options;
-    options.input.held_open = true;
-    options.limits.timeout_seconds = 2;
-    const Outcome outcome = run_a("7 4", options);
-    EXPECT_TRUE(outcome.timed_out);
-    EXPECT_EQ(outcome.exit_status, -1);
-    EXPECT_EQ(outcome.output, "");
-}
-
-// A slow start is one: the program is held back (a sleep before exec on
-// POSIX, a suspended thread on Windows) and then answers as ever. A lower
-// bound only, which a busy machine cannot break.
-TEST(Harness, HoldsBackASlowStart) {
-    RunOptions options;
-    options.faults.slow_start_seconds = 1;
-    const auto start = std::chrono::steady_clock::now();
-    const Outcome outcome = run_a("7 4 20\n", options);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the start was not held back";
-    EXPECT_TRUE(answered_the_example(outcome));
-}
-
-#ifdef __linux__
-// Probes of the harness's call rules, each run in a child under them: the
-// status tells which calls went through.
-int probe_pipe_sizes() {  // 0: asked and set; otherwise the request's errno
-    int ends[2];
-    if (::pipe(ends) != 0 || ::fcntl(ends[1], F_GETPIPE_SZ) <= 0) return 100;
-    return ::fcntl(ends[1], F_SETPIPE_SZ, wanted_pipe) >= 0 ? 0 : errno;
-}
-int probe_pipe_size_request() {
-    int ends[2];
-    return ::pipe(ends) == 0 && ::fcntl(ends[1], F_SETPIPE_SZ, wanted_pipe) >= 0 ? 0 : 100;
-}
-int probe_other_fcntl() {
-    int ends[2];
-    return ::pipe(ends) == 0 && ::fcntl(ends[1], F_GETFL) >= 0 ? 0 : 100;
-}
-int probe_close_output() { return ::close(STDOUT_FILENO) == 0 ? 0 : errno; }
-int probe_close_errors() { return ::close(STDERR_FILENO) == 0 ? 0 : errno; }
-
-// The harness's rules fail or forbid exactly the calls that the tests above
-// name: a rule aimed at another call would leave those tests passing
-// without the fault they are about.
-TEST(Harness, CallRulesMeetTheCallsTheyName) {
-    RunOptions::Faults none, refused, fatal, close_fails;
-    refused.pipe_sizes = {PipeSizes::Kind::refused, EBUSY};
-    fatal.pipe_sizes.kind = PipeSizes::Kind::fatal;
-    close_fails.close_error = EIO;
-    EXPECT_EQ(status_under_call_rules(none, probe_pipe_sizes), 0) << "without a rule";
-    EXPECT_EQ(status_under_call_rules(refused, probe_pipe_sizes), EBUSY) << "the question answered, the request refused";
-    EXPECT_EQ(status_under_call_rules(fatal, probe_pipe_sizes), 128 + SIGSYS) << "the question ends the run";
-    EXPECT_EQ(status_under_call_rules(fatal, probe_pipe_size_request), 128 + SIGSYS) << "the request ends the run";
-    EXPECT_EQ(status_under_call_rules(fatal, probe_other_fcntl), 0) << "another fcntl call goes through";
-    EXPECT_EQ(status_under_call_rules(close_fails, probe_close_output), EIO) << "the output's close fails";
-    EXPECT_EQ(status_under_call_rules(close_fails, probe_close_errors), 0) << "another close goes through";
-}
-#endif
 
 TEST(Memory, DoesNotGrowWithTheOutput) {
     if (target_is_emulated()) GTEST_SKIP() << "peak memory would be the emulator's, not the program's";

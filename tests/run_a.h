@@ -5,8 +5,9 @@
 
 // How a test runs the program, in groups by what they shape. Where two
 // choices exclude each other they are one field, so that no test can ask
-// for both; a choice this platform's harness cannot serve (see
-// unserved()) fails the run before the program starts.
+// for both; a choice this platform's harness cannot serve, or one that
+// would not take effect (see unserved()), fails the run before the
+// program starts.
 struct RunOptions {
     // Standard input: where it comes from, and how the test serves it.
     struct Input {
@@ -24,7 +25,7 @@ struct RunOptions {
             // (\x1a) a key.
             terminal,
             message_pipe,  // Windows: each write one message of a message-mode pipe, read in message mode
-            // Windows: the server end of a named pipe, which the test,
+            // Windows: a named pipe whose server end the test writes and,
             // after the last piece, flushes and disconnects instead of
             // closing.
             server_pipe,
@@ -38,10 +39,12 @@ struct RunOptions {
         // The test keeps its end open after sending all of it, until the
         // output has ended: a co-process waiting for the answer.
         bool held_open = false;
-        // The input is sent in two pieces, split here, each after this pause.
+        // The input is sent in two pieces, split here (0: in one), each
+        // after this pause.
         std::size_t split = 0;
         int pause_ms = 0;
-        // A write of no bytes goes before the second piece.
+        // A write of no bytes goes before the second piece (only a message
+        // pipe passes it on).
         bool empty_write = false;
     } input;
 
@@ -73,8 +76,8 @@ struct RunOptions {
         std::size_t message_buffer = 0;
         bool message_server = false;
         // The test starts reading only after this pause, and reads at most
-        // this many bytes at a time: a small size keeps the pipe part full,
-        // so that writes into it fall short.
+        // this many bytes at a time (up to 64 KiB): a small size keeps the
+        // pipe part full, so that writes into it fall short.
         int pause_ms = 0;
         std::size_t read_chunk = std::size_t{1} << 16;
         // The test stops reading and closes the pipe after this many bytes;
@@ -112,7 +115,8 @@ struct RunOptions {
         } pipe_sizes;
         // Nonzero: a_seams runs in place of the program, with this
         // environment variable set, which makes one of its calls fail (see
-        // seams.h); each seam that fires says so on standard error.
+        // seams.h); each seam that fires says so on standard error. (Under
+        // run_probe the probe runs, with the variable set.)
         const char* seam = nullptr;
         // The program starts this late, as on a machine too busy to start
         // it at once: the keys typed meanwhile wait unread.
@@ -121,8 +125,9 @@ struct RunOptions {
 
     // What the program inherits besides its streams.
     struct Environment {
-        // LANG set to this, from which Wine takes the language of Windows
-        // (the locale must exist on this machine).
+        // LANG set to this, and LC_ALL and LC_MESSAGES unset, from which
+        // Wine takes the language of Windows (the locale must exist on this
+        // machine).
         const char* locale = nullptr;
         bool ignore_sigpipe = false;
     } environment;
@@ -147,12 +152,16 @@ struct RunOptions {
 struct Outcome {
     std::string output;
     std::size_t output_bytes = 0;  // all bytes read, also those not kept
+    int output_reads = 0;          // the reads of the output that brought bytes
     std::string errors;
-    int error_writes = 0;  // with errors_as_records
-    int output_writes = 0;  // with output_message_buffer
-    long long input_offset = -1;  // with input_path: where the next reader starts
-    int exit_status = -1;  // -1 unless the program exited
-    int signal = 0;        // the signal that ended it, if one did
+    int error_writes = 0;   // with errors_as_records: the program's writes to standard error
+    int output_writes = 0;  // with To::nowait_message_pipe: its messages
+    long long input_offset = -1;  // with From::file: where the next reader starts
+    // How the program ended: its exit status, -1 unless it exited, or the
+    // signal that ended it, 0 if none did. A run the harness ended (a
+    // time-out, no answer) has neither.
+    int exit_status = -1;
+    int signal = 0;
     bool ended_by_sigpipe = false;
     bool timed_out = false;
     bool unanswered = false;  // with answer_seconds
@@ -163,6 +172,12 @@ struct Outcome {
     // all of cpu_ms.
     long sampled_cpu_ms = 0;
     int output_pipe_size = 0;  // the output pipe's bytes at its end (Linux; 0 elsewhere)
+    // The read and write calls the process made, whatever they returned
+    // (Linux's /proc/PID/io: syscr, syscw), so that a wait is seen as few
+    // calls, a spin as many; -1 where they are not counted. They are the
+    // started process's: an emulator's or strace's where one runs the
+    // program, with calls of their own.
+    long long reads = -1, writes = -1;
 };
 
 // What the program under test is built for and how it is started.
@@ -179,6 +194,10 @@ std::string target_text(const std::string& text);
 // POSIX words a.exe has for the few errors it names so.
 std::string error_text(int error);
 
+// The machine's clock in milliseconds, which the probe reads too: its
+// times and the tests' can be compared.
+long long machine_clock_ms();
+
 // A path for a scratch file of this test process's own, so that tests and
 // CI lanes can run side by side.
 std::string scratch_path(const std::string& name);
@@ -186,30 +205,31 @@ std::string scratch_path(const std::string& name);
 // A device on which every write fails for want of space, or nullptr.
 const char* full_device();
 
-// What this platform's harness can serve, from one table (run_a.cpp).
-bool records_supported();  // standard error that keeps the boundaries of writes
+// What this platform's harness can serve, from its row of one table
+// (run_a.cpp, Support).
 bool nonblocking_output_supported();
 bool nonblocking_input_supported();
 bool terminal_supported();
 bool console_supported();  // typed input through a console
-bool seams_supported();    // a_seams, the test build of a.exe, is at hand
 bool interrupt_supported();  // the stopped sockets
 bool close_error_supported();
 bool pipe_sizes_supported();  // Faults::pipe_sizes and Outcome::output_pipe_size
+bool named_pipes_supported();  // message-mode, server and PIPE_NOWAIT message pipes
+bool locale_supported();
+bool sigpipe_supported();  // Environment::ignore_sigpipe: a signal to ignore
+bool counted_calls_supported();  // Outcome::reads and writes
+// What this machine and build have, which each platform's part finds out
+// rather than tables.
+bool records_supported();  // standard error that keeps the boundaries of writes
+bool seams_supported();    // a_seams, the test build of a.exe, is at hand
 // Whether strace is here to serve PipeSizes::Kind::reported: the program
 // runs natively (an emulator makes calls of its own), strace can trace it,
 // and its runtime makes no fcntl call of its own (a sanitizer's does).
 bool strace_supported();
-bool named_pipes_supported();  // message-mode, server and PIPE_NOWAIT message pipes
-bool locale_supported();
 
-// The first option of these that this harness cannot serve, or nullptr.
-const char* unserved(const RunOptions& options);
-
-// The harness's own test: the exit status of `probe`, run in a child of
-// this process under the seccomp rules that serve these faults (128 and
-// the signal's number where one ended it). Linux only.
-int status_under_call_rules(const RunOptions::Faults& faults, int (*probe)());
+// The first option of these, for this input, that this harness cannot
+// serve or that would not take effect, or nullptr.
+const char* unserved(const RunOptions& options, const std::string& input = "");
 
 // The lines a_seams wrote to standard error, as each seam that fired says
 // ("a_seams: ..."), taken out of outcome.errors, which keeps the rest.
@@ -217,3 +237,8 @@ std::string take_seam_lines(Outcome& outcome);
 
 // Runs the built program with the given standard input.
 Outcome run_a(const std::string& input, const RunOptions& setup = {});
+
+// Runs a_probe (probe.cpp) in place of the program, on the same options:
+// it says on standard error what it was given, and carries out the orders
+// its input's first line holds. The harness's own tests use it.
+Outcome run_probe(const std::string& input, const RunOptions& setup = {});

@@ -229,24 +229,39 @@ std::vector<CallRule> call_rules(const RunOptions::Faults& faults) {
     return rules;
 }
 
-// In a child: only async-signal-safe calls from here on.
-bool install_call_filter(const sock_fprog* filter) {
-    return filter == nullptr || (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-                                 ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, filter, 0, 0) == 0);
-}
+// The filter for the faults, made before the fork, installed in the child.
+class CallFilter {
+public:
+    explicit CallFilter(const RunOptions::Faults& faults) {
+        const std::vector<CallRule> rules = call_rules(faults);
+        if (!rules.empty()) code_ = call_filter(rules);
+    }
+    // In the child: only async-signal-safe calls here.
+    bool install() const {
+        if (code_.empty()) return true;  // no fault to serve
+        const sock_fprog program = {static_cast<unsigned short>(code_.size()), const_cast<sock_filter*>(code_.data())};
+        return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+    }
+
+private:
+    std::vector<sock_filter> code_;
+};
 #endif
 
 // strace's words, where a call is to be answered by it, then the
-// launcher's, then the program; `storage` holds what is made here.
-std::vector<char*> command_line(const RunOptions& options, std::vector<std::string>& storage) {
+// launcher's, if the program goes through it, then the program; `storage`
+// holds what is made here.
+std::vector<char*> command_line(const Program& program, const RunOptions& options, std::vector<std::string>& storage) {
     std::vector<char*> words;
     if (options.faults.pipe_sizes.kind == RunOptions::Faults::PipeSizes::Kind::reported) {
         storage = {"strace", "-o", "/dev/null", "-e", "trace=fcntl", "-e",
                    "inject=fcntl:retval=" + std::to_string(options.faults.pipe_sizes.value) + ":when=1"};
         for (std::string& word : storage) words.push_back(&word[0]);
     }
-    for (const char* const* word = target::launcher; *word != nullptr; ++word) words.push_back(const_cast<char*>(*word));
-    words.push_back(const_cast<char*>(options.faults.seam != nullptr ? target::seams_program : target::program));
+    for (const char* const* word = target::launcher; program.launched && *word != nullptr; ++word) {
+        words.push_back(const_cast<char*>(*word));
+    }
+    words.push_back(const_cast<char*>(program.path));
     words.push_back(nullptr);
     return words;
 }
@@ -272,15 +287,12 @@ std::vector<char*> child_environment(const char* lang, const char* seam, std::ve
 }
 
 // Starts the program on its ends, which are then closed here.
-pid_t start(const RunOptions& options, Ends& ends) {
+pid_t start(const Program& program, const RunOptions& options, Ends& ends) {
     std::vector<std::string> command_storage, environment_storage;
-    const std::vector<char*> command = command_line(options, command_storage);
+    const std::vector<char*> command = command_line(program, options, command_storage);
     std::vector<char*> environment = child_environment(options.environment.locale, options.faults.seam, environment_storage);
 #ifdef __linux__
-    const std::vector<CallRule> rules = call_rules(options.faults);
-    std::vector<sock_filter> filter_code = call_filter(rules);
-    const sock_fprog filter = {static_cast<unsigned short>(filter_code.size()), filter_code.data()};
-    const sock_fprog* const call_filter_program = rules.empty() ? nullptr : &filter;
+    const CallFilter filter(options.faults);
 #endif
     const int input = ends.input_file >= 0 ? ends.input_file : ends.input[0];
     const pid_t child = ::fork();
@@ -311,7 +323,7 @@ pid_t start(const RunOptions& options, Ends& ends) {
         }
         ::dup2(ends.errors[0], STDERR_FILENO);
 #ifdef __linux__
-        if (!install_call_filter(call_filter_program)) ::_exit(126);
+        if (!filter.install()) ::_exit(126);
 #endif
         if (options.faults.slow_start_seconds > 0) ::sleep(static_cast<unsigned>(options.faults.slow_start_seconds));
         environ = environment.data();
@@ -367,57 +379,50 @@ void interrupt_when_blocked(pid_t child, bool reading, Clock::time_point deadlin
 
 // The test's end of the input: the pieces, each after its pause, then the
 // end of the input, unless it is held open until the output has ended.
+// (An empty write goes only into a message pipe, which POSIX has not.)
 struct Feed {
     int end;
     const std::string& text;
-    const RunOptions::Input& how;
+    const std::vector<Piece> pieces;
     bool hold;
-    std::size_t sent = 0;
-    Clock::time_point next_piece = Clock::now() + std::chrono::milliseconds(how.pause_ms);
+    std::size_t piece = 0, sent = 0;
+    Clock::time_point next_piece = Clock::now() + std::chrono::milliseconds(pieces.empty() ? 0 : pieces[0].pause_ms);
 
-    bool has_more() const { return end >= 0 && sent < text.size(); }
+    bool has_more() const { return end >= 0 && piece < pieces.size(); }
     bool due(Clock::time_point now) const { return has_more() && now >= next_piece; }
     void send() {
-        const bool split = how.split > sent && how.split < text.size();
-        const std::size_t piece_end = split ? how.split : text.size();
-        if (sent > 0 && sent == how.split && how.empty_write) {
-            check(::write(end, text.data(), 0) == 0, "write");  // a pipe takes it as nothing
-        }
-        const ssize_t written = ::write(end, text.data() + sent, piece_end - sent);
+        const ssize_t written = ::write(end, text.data() + sent, pieces[piece].end - sent);
         if (written > 0) sent += static_cast<std::size_t>(written);
-        if (written < 0 || (sent == text.size() && !hold)) {
-            close_end(end);
-        } else if (sent == piece_end) {
-            next_piece = Clock::now() + std::chrono::milliseconds(how.pause_ms);
+        if (sent == pieces[piece].end && ++piece < pieces.size()) {
+            next_piece = Clock::now() + std::chrono::milliseconds(pieces[piece].pause_ms);
         }
+        if (written < 0 || (piece == pieces.size() && !hold)) close_end(end);
     }
 };
 
-// The test's end of the output: read after its pause, in chunks, to its
-// end or the read limit; the filler of a stopped socket skipped.
+// The test's end of the output: read after its pause, to its end or the
+// read limit; the filler of a stopped socket skipped.
 struct Collector {
     int end;
     std::size_t filler;
-    const RunOptions::Output& how;
-    Clock::time_point reading_from = Clock::now() + std::chrono::milliseconds(how.pause_ms);
+    Intake intake;
+    Clock::time_point reading_from;
 
     void read(Outcome& outcome) {
         char chunk[1 << 16];
-        std::size_t wanted = how.read_chunk < sizeof chunk ? how.read_chunk : sizeof chunk;
-        if (how.read_limit - outcome.output_bytes < wanted) wanted = how.read_limit - outcome.output_bytes;
+        std::size_t wanted = intake.next_read(sizeof chunk);
         if (filler > 0 && filler < wanted) wanted = filler;
         const ssize_t got = ::read(end, chunk, wanted);
         if (got > 0 && filler > 0) {
             filler -= static_cast<std::size_t>(got);
         } else if (got > 0) {
-            const auto size = static_cast<std::size_t>(got);
-            const std::size_t room = how.keep_limit - outcome.output.size();
-            outcome.output.append(chunk, size < room ? size : room);
-            outcome.output_bytes += size;
+            intake.took(chunk, static_cast<std::size_t>(got));
         }
-        if (got <= 0 || outcome.output_bytes == how.read_limit) {
+        if (got <= 0 || intake.at_limit()) {
 #ifdef __linux__
             if (got == 0 && filler == 0) outcome.output_pipe_size = ::fcntl(end, F_GETPIPE_SZ);
+#else
+            (void)outcome;
 #endif
             close_end(end);
         }
@@ -425,11 +430,11 @@ struct Collector {
 };
 
 // Standard error, each read one record where it keeps them.
-void read_errors(int& end, Outcome& outcome) {
+void read_errors(int& end, Intake& intake, Outcome& outcome) {
     char chunk[1 << 16];
-    const ssize_t got = ::read(end, chunk, sizeof chunk);
+    const ssize_t got = ::read(end, chunk, intake.next_read(sizeof chunk));
     if (got <= 0) return close_end(end);
-    outcome.errors.append(chunk, static_cast<std::size_t>(got));
+    intake.took(chunk, static_cast<std::size_t>(got));
     ++outcome.error_writes;
 }
 
@@ -441,6 +446,7 @@ void read_errors(int& end, Outcome& outcome) {
 void type_ahead(int terminal, const std::string& keys, Feed& feed, Clock::time_point deadline) {
     check(::write(feed.end, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()), "write");
     feed.sent = keys.size();
+    feed.piece = feed.pieces.size();
     int unread = 0;
     while (::ioctl(terminal, FIONREAD, &unread) == 0 && unread == 0) {
         if (Clock::now() > deadline) throw std::runtime_error("the keys typed never reached the terminal's end");
@@ -482,9 +488,13 @@ void serve(const RunOptions& options, const std::string& input, Feed& feed, Ends
     }
     const bool stopped_reading = options.input.from == From::stopped_socket;
     if (stopped_reading || options.output.to == To::stopped_socket) interrupt_when_blocked(child, stopped_reading, deadline);
-    Collector collector{ends.output[1], ends.filler, options.output};
+    Collector collector{ends.output[1], ends.filler, output_intake(options.output, outcome),
+                        Clock::now() + std::chrono::milliseconds(options.output.pause_ms)};
     AnswerWatch answer{options.limits.answer_seconds > 0 ? ends.terminal : -1, options.limits.answer_seconds};
     int& errors = ends.errors[1];
+    std::size_t error_bytes = 0;
+    int error_reads = 0;
+    Intake error_intake = errors_intake(outcome, error_bytes, error_reads);
     while (feed.end >= 0 || collector.end >= 0 || errors >= 0) {
         const auto now = Clock::now();
         answer.look(now, outcome);
@@ -510,7 +520,7 @@ void serve(const RunOptions& options, const std::string& input, Feed& feed, Ends
         // Held input ends with the output, as a co-process closes its end
         // once it has the answer.
         if (hold && collector.end < 0) close_end(feed.end);
-        if (errors >= 0 && watched[2].revents != 0) read_errors(errors, outcome);
+        if (errors >= 0 && watched[2].revents != 0) read_errors(errors, error_intake, outcome);
     }
     for (int* end : {&feed.end, &collector.end, &errors, &ends.terminal}) close_end(*end);
     ends.input[1] = -1;  // the feed's, closed
@@ -518,7 +528,26 @@ void serve(const RunOptions& options, const std::string& input, Feed& feed, Ends
 
 // ---- The status -------------------------------------------------------------
 
+// The program's read and write calls, from /proc while it is there to read:
+// ended, not yet waited for.
+void count_calls(pid_t child, Outcome& outcome) {
+#ifdef __linux__
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0) check(errno == EINTR, "waitid");
+    std::ifstream io("/proc/" + std::to_string(child) + "/io");
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value) {
+        if (name == "syscr:") outcome.reads = value;
+        if (name == "syscw:") outcome.writes = value;
+    }
+#else
+    (void)child, (void)outcome;
+#endif
+}
+
 void collect_status(pid_t child, Ends& ends, Outcome& outcome) {
+    count_calls(child, outcome);
     int status = 0;
     rusage usage{};
     pid_t waited;
@@ -530,9 +559,8 @@ void collect_status(pid_t child, Ends& ends, Outcome& outcome) {
         outcome.input_offset = ::lseek(ends.input_file, 0, SEEK_CUR);
         close_end(ends.input_file);
     }
-    if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-    outcome.ended_by_sigpipe = outcome.signal == SIGPIPE;
+    const bool signalled = WIFSIGNALED(status);
+    record_ending({signalled, signalled ? WTERMSIG(status) : WEXITSTATUS(status)}, outcome);
 #ifdef __APPLE__
     outcome.peak_kib = usage.ru_maxrss / 1024;  // bytes there, KiB elsewhere
 #else
@@ -546,6 +574,10 @@ void collect_status(pid_t child, Ends& ends, Outcome& outcome) {
 }  // namespace
 
 std::string process_id() { return std::to_string(::getpid()); }
+
+long long machine_clock_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
 
 const char* full_device() { return ::access("/dev/full", W_OK) == 0 ? "/dev/full" : nullptr; }
 
@@ -582,34 +614,16 @@ bool strace_supported() {
 #endif
 }
 
-int status_under_call_rules(const RunOptions::Faults& faults, int (*probe)()) {
-#ifdef __linux__
-    const std::vector<CallRule> rules = call_rules(faults);
-    std::vector<sock_filter> filter_code = call_filter(rules);
-    const sock_fprog filter = {static_cast<unsigned short>(filter_code.size()), filter_code.data()};
-    const pid_t child = ::fork();
-    check(child >= 0, "fork");
-    if (child == 0) ::_exit(install_call_filter(rules.empty() ? nullptr : &filter) ? probe() : 126);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) check(errno == EINTR, "waitpid");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-#else
-    (void)faults, (void)probe;
-    throw std::runtime_error("no call rules to make here");
-#endif
-}
-
-Outcome run_a(const std::string& input, const RunOptions& options) {
-    refuse_unserved(options);
+Outcome run_program(const Program& program, const std::string& input, const RunOptions& options) {
     // A program that stops reading its input early must not end the test.
     std::signal(SIGPIPE, SIG_IGN);
     const auto deadline = Clock::now() + std::chrono::seconds(options.limits.timeout_seconds);
     Ends ends = make_ends(options);
     const bool terminal = options.input.from == From::terminal;
-    Feed feed{ends.input[1], input, options.input, options.input.held_open || terminal};
+    Feed feed{ends.input[1], input, input_pieces(input, options.input), options.input.held_open || terminal};
     if ((input.empty() && !feed.hold) || ends.input_file >= 0) close_end(feed.end);
     if (terminal) type_ahead(ends.terminal, input, feed, deadline);
-    const pid_t child = start(options, ends);
+    const pid_t child = start(program, options, ends);
     Outcome outcome;
     serve(options, input, feed, ends, child, deadline, outcome);
     collect_status(child, ends, outcome);

@@ -25,7 +25,6 @@ using To = RunOptions::Output::To;
 
 // ---- The ends ---------------------------------------------------------------
 
-
 void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string(what) + ": Windows error " + std::to_string(::GetLastError()));
 }
@@ -74,10 +73,11 @@ void set_pipe_mode(HANDLE end, DWORD mode) {
 }
 
 // A pipe that keeps the boundaries of writes: a message-mode named pipe,
-// read here, with the child's end opened for writing.
+// read here, with the child's end opened for writing, and for asking what
+// kind of pipe it is (FILE_READ_ATTRIBUTES, as GetNamedPipeInfo needs).
 void make_record_pipe(HANDLE& read_end, HANDLE& write_end) {
     const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1 << 16,
-                                           GENERIC_WRITE, Inherited::client);
+                                           GENERIC_WRITE | FILE_READ_ATTRIBUTES, Inherited::client);
     read_end = pipe.server;
     write_end = pipe.client;
 }
@@ -131,10 +131,11 @@ void make_nowait_message_pipe(DWORD buffer, bool child_is_server, HANDLE& read_e
 // A byte pipe whose writing end, the child's, does not wait for room:
 // WriteFile then writes what fits, so that writes fall short. Its buffer is
 // small: Wine writes a block into a larger one whole or not at all, but
-// into this one, what a waiting read takes.
+// into this one, what a waiting read takes. The child may read its end's
+// state (FILE_READ_ATTRIBUTES), as the probe does.
 void make_nowait_pipe(HANDLE& read_end, HANDLE& write_end) {
     const NamedPipe pipe = make_named_pipe(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, 4096,
-                                           GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, Inherited::client);
+                                           GENERIC_WRITE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, Inherited::client);
     set_pipe_mode(pipe.client, PIPE_READMODE_BYTE | PIPE_NOWAIT);
     read_end = pipe.server;
     write_end = pipe.client;
@@ -243,24 +244,24 @@ Ends make_ends(const RunOptions& options) {
 
 // The program's path in Windows' own form, with backslashes, which the
 // quoting has to carry through as a user's path would come.
-std::string command_line(const RunOptions& options) {
+std::string command_line(const Program& program) {
     std::string line;
-    for (const char* const* word = target::launcher; *word != nullptr; ++word) line += quoted(*word) + " ";
-    std::string program = options.faults.seam != nullptr ? target::seams_program : target::program;
-    for (char& c : program) c = c == '/' ? '\\' : c;
-    return line + quoted(program);
+    for (const char* const* word = target::launcher; program.launched && *word != nullptr; ++word) line += quoted(*word) + " ";
+    std::string path = program.path;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return line + quoted(path);
 }
 
 // Starts the program on its ends, of which only the test's stay open here;
 // a slow start keeps its thread suspended meanwhile.
-PROCESS_INFORMATION start(const RunOptions& options, Ends& ends) {
+PROCESS_INFORMATION start(const Program& program, const RunOptions& options, Ends& ends) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = ends.input;
     startup.hStdOutput = ends.output;
     startup.hStdError = ends.errors;
-    std::wstring line = wide(command_line(options));
+    std::wstring line = wide(command_line(program));
     const char* const seam = options.faults.seam;
     if (seam != nullptr) check(::SetEnvironmentVariableA(seam, "1") != 0, "SetEnvironmentVariable");
     const DWORD flags = options.faults.slow_start_seconds > 0 ? CREATE_SUSPENDED : 0;
@@ -285,9 +286,7 @@ PROCESS_INFORMATION start(const RunOptions& options, Ends& ends) {
 struct Sender {
     HANDLE to_child;
     const std::string* input;
-    std::size_t split;
-    bool empty_write;
-    DWORD pause_ms;
+    std::vector<Piece> pieces;
     HANDLE output_ended;  // held open until this is set, if not nullptr
     bool disconnect;      // a server's end: flushed and disconnected at the end
 };
@@ -295,14 +294,13 @@ struct Sender {
 DWORD WINAPI send_input(void* context) {
     Sender& sender = *static_cast<Sender*>(context);
     const std::string& input = *sender.input;
-    const bool split = sender.split > 0 && sender.split < input.size();
-    const std::size_t pieces[][2] = {{0, split ? sender.split : input.size()}, {split ? sender.split : input.size(), input.size()}};
-    for (const auto& piece : pieces) {
-        if (piece[0] == piece[1]) continue;
-        ::Sleep(sender.pause_ms);
+    for (const Piece& piece : sender.pieces) {
+        ::Sleep(static_cast<DWORD>(piece.pause_ms));
         DWORD sent = 0;
-        if (piece[0] > 0 && sender.empty_write && !::WriteFile(sender.to_child, input.data(), 0, &sent, nullptr)) break;
-        if (!::WriteFile(sender.to_child, input.data() + piece[0], static_cast<DWORD>(piece[1] - piece[0]), &sent, nullptr)) break;
+        if (piece.empty_write_first && !::WriteFile(sender.to_child, input.data(), 0, &sent, nullptr)) break;
+        if (!::WriteFile(sender.to_child, input.data() + piece.begin, static_cast<DWORD>(piece.end - piece.begin), &sent, nullptr)) {
+            break;
+        }
     }
     if (sender.output_ended != nullptr) ::WaitForSingleObject(sender.output_ended, INFINITE);
     // As Microsoft documents a server's end of a client's input: once the
@@ -318,32 +316,24 @@ DWORD WINAPI send_input(void* context) {
 // The test's end of a pipe from the program, read to its end or a limit.
 struct Receiver {
     HANDLE from_child;
-    std::string* kept;
-    std::size_t* bytes;
-    int* records;
-    std::size_t read_limit;
-    std::size_t keep_limit;
-    std::size_t chunk_size;
-    HANDLE ended;  // set at the end, if not nullptr
+    Intake intake;
+    int* records;    // whole messages, or reads of a byte pipe
+    HANDLE ended;    // set at the end, if not nullptr
     DWORD pause_ms;  // before the first read
     HANDLE server;   // disconnected at the limit, if not nullptr
 };
 
 DWORD WINAPI receive_output(void* context) {
     Receiver& receiver = *static_cast<Receiver*>(context);
-    std::vector<char> chunk(receiver.chunk_size);
+    std::vector<char> chunk(1 << 16);
     ::Sleep(receiver.pause_ms);
-    while (*receiver.bytes < receiver.read_limit) {
-        std::size_t wanted = chunk.size();
-        if (receiver.read_limit - *receiver.bytes < wanted) wanted = receiver.read_limit - *receiver.bytes;
+    for (std::size_t wanted; (wanted = receiver.intake.next_read(chunk.size())) > 0;) {
         DWORD got = 0;
         const BOOL whole = ::ReadFile(receiver.from_child, chunk.data(), static_cast<DWORD>(wanted), &got, nullptr);
         // A message longer than the chunk comes in several reads; the
         // last ends it.
         if ((!whole && ::GetLastError() != ERROR_MORE_DATA) || (whole && got == 0)) break;
-        const std::size_t room = receiver.keep_limit - receiver.kept->size();
-        receiver.kept->append(chunk.data(), got < room ? got : room);
-        *receiver.bytes += got;
+        receiver.intake.took(chunk.data(), got);
         if (whole) ++*receiver.records;
     }
     // Closed at the limit, as a reader that leaves early closes it.
@@ -369,16 +359,15 @@ unsigned long long serve(const RunOptions& options, const std::string& input, En
     // it has the answer.
     HANDLE output_ended = options.input.held_open ? ::CreateEventA(nullptr, TRUE, FALSE, nullptr) : nullptr;
     if (options.input.held_open) check(output_ended != nullptr, "CreateEvent");
-    Sender sender{ends.to_input, &input, options.input.split, options.input.empty_write,
-                  static_cast<DWORD>(options.input.pause_ms), output_ended, options.input.from == From::server_pipe};
+    Sender sender{ends.to_input, &input, input_pieces(input, options.input), output_ended,
+                  options.input.from == From::server_pipe};
     if (input.empty() && !options.input.held_open) close_handle(sender.to_child);
     std::size_t error_bytes = 0;
-    const std::size_t chunk = options.output.read_chunk < (1u << 16) ? options.output.read_chunk : 1u << 16;
-    Receiver output{ends.from_output, &outcome.output, &outcome.output_bytes, &outcome.output_writes,
-                    options.output.read_limit, options.output.keep_limit, chunk,
-                    output_ended, static_cast<DWORD>(options.output.pause_ms), ends.output_server};
-    Receiver errors{ends.from_errors, &outcome.errors, &error_bytes, &outcome.error_writes,
-                    static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), 1 << 16, nullptr, 0, nullptr};
+    int error_reads = 0;
+    Receiver output{ends.from_output, output_intake(options.output, outcome), &outcome.output_writes, output_ended,
+                    static_cast<DWORD>(options.output.pause_ms), ends.output_server};
+    Receiver errors{ends.from_errors, errors_intake(outcome, error_bytes, error_reads), &outcome.error_writes, nullptr, 0,
+                    nullptr};
     if (output.from_child == nullptr && output_ended != nullptr) ::SetEvent(output_ended);
     HANDLE threads[3];
     DWORD thread_count = 0;
@@ -419,7 +408,7 @@ void collect_status(PROCESS_INFORMATION& process, unsigned long long thread_tick
     close_handle(process.hThread);
     DWORD code = 0;
     check(::GetExitCodeProcess(process.hProcess, &code) != 0, "GetExitCodeProcess");
-    if (!outcome.timed_out) outcome.exit_status = static_cast<int>(code);
+    record_ending({false, static_cast<int>(code)}, outcome);
     close_handle(ends.output_server);
     FILETIME created, exited, kernel, user;
     unsigned long long process_ticks = 0;
@@ -443,17 +432,16 @@ void collect_status(PROCESS_INFORMATION& process, unsigned long long thread_tick
 
 std::string process_id() { return std::to_string(::GetCurrentProcessId()); }
 
+long long machine_clock_ms() { return static_cast<long long>(::GetTickCount64()); }
+
 const char* full_device() { return nullptr; }
 
 bool records_supported() { return true; }
 bool strace_supported() { return false; }
 
-int status_under_call_rules(const RunOptions::Faults&, int (*)()) { throw std::runtime_error("no call rules to make here"); }
-
-Outcome run_a(const std::string& input, const RunOptions& options) {
-    refuse_unserved(options);
+Outcome run_program(const Program& program, const std::string& input, const RunOptions& options) {
     Ends ends = make_ends(options);
-    PROCESS_INFORMATION process = start(options, ends);
+    PROCESS_INFORMATION process = start(program, options, ends);
     Outcome outcome;
     const unsigned long long thread_ticks = serve(options, input, ends, process, outcome);
     collect_status(process, thread_ticks, ends, outcome);
