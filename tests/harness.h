@@ -22,6 +22,12 @@ struct Program {
     bool launched;
 };
 
+#ifdef _WIN32
+// One word of a command line, quoted so that the C runtime's parser
+// (and CommandLineToArgvW) reads it back as it is.
+std::string quoted(const std::string& word);
+#endif
+
 // Starts the program on the ends the options ask for, serves its streams
 // and collects its status. The options are ones the harness serves.
 Outcome run_program(const Program& program, const std::string& input, const RunOptions& options);

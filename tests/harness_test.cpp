@@ -20,7 +20,16 @@
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#else
 #include <sys/resource.h>
 #endif
 
@@ -1192,4 +1201,25 @@ TEST(Harness, CountsTheProgramsReadsAndWrites) {
     EXPECT_GE(many.reads - few.reads, 1000);
     EXPECT_LE(many.reads - few.reads, 1000 + 16);
 }
+
+#ifdef _WIN32
+// The launcher's words and the program's path reach the program as they
+// are: each word quoted as the C runtime reads a command line, read back
+// by Windows' own parser. A path with a blank is a user's build folder.
+TEST(Harness, QuotesEachWordAsWindowsReadsIt) {
+    const std::string words[] = {"a.exe",          "",         "C:\\a build\\a.exe", "a folder\\", "ends in two\\\\",
+                                 "say \"hi\"",     "a\\\"b",   "\\\\server\\share\\a.exe", "a\ttab",   "\\\\\""};
+    for (const std::string& word : words) {
+        const std::string line = "a_tests.exe " + quoted(word);
+        const std::wstring wide_line(line.begin(), line.end());  // ASCII
+        int count = 0;
+        LPWSTR* const arguments = ::CommandLineToArgvW(wide_line.c_str(), &count);
+        ASSERT_NE(arguments, nullptr) << line;
+        const std::wstring wide_back = count == 2 ? arguments[1] : L"";
+        ::LocalFree(arguments);
+        ASSERT_EQ(count, 2) << line;
+        EXPECT_EQ(std::string(wide_back.begin(), wide_back.end()), word) << line;
+    }
+}
+#endif
 }  // namespace

@@ -141,7 +141,8 @@ void make_nowait_pipe(HANDLE& read_end, HANDLE& write_end) {
     write_end = pipe.client;
 }
 
-// One argument as the C runtime's command-line parser reads it back.
+}  // namespace
+
 std::string quoted(const std::string& word) {
     std::string text = "\"";
     std::size_t backslashes = 0;
@@ -157,6 +158,8 @@ std::string quoted(const std::string& word) {
     text.append(2 * backslashes, '\\');
     return text + "\"";
 }
+
+namespace {
 
 // Paths and the command line are UTF-8 here; the wide-character calls take
 // them whatever the system's code page is.
