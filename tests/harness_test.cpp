@@ -266,7 +266,7 @@ TEST(Harness, ServesWhatItsPlatformHas) {
         {"named pipes", named_pipes_supported, windows_tests},
         {"a locale", locale_supported, posix | wine_tests},
         {"SIGPIPE", sigpipe_supported, posix | wine_tests},
-        {"counted calls", counted_calls_supported, linux_tests | wine_tests},
+        {"counted calls", counted_calls_supported, linux_tests},
     };
     for (const auto& row : rows) EXPECT_EQ(row.answer(), (row.served & this_harness()) != 0) << row.what;
 }

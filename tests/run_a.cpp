@@ -92,16 +92,15 @@ constexpr Support windows_harness = [] {
 // descriptors in its own way: a Windows program sees no non-blocking pipe
 // or terminal through them, but Wine gives it a console on a raw
 // pseudo-terminal. Wine's a.exe writes to a Unix pipe too, but Windows has
-// no pipe sizes to change. Linux counts the calls of Wine's process.
+// no pipe sizes to change. Linux would count the calls of Wine's whole
+// process, whose own reads while a.exe waits grow with the machine's load
+// (109 in one wait of three seconds), so no count is a.exe's.
 constexpr Support wine_harness = [] {
     Support can;
     can.console = true;
     can.file_size_limit = true;
     can.locale = true;
     can.sigpipe = true;
-#ifdef __linux__
-    can.counted_calls = true;
-#endif
     return can;
 }();
 // POSIX tests starting a POSIX program: the stopped sockets, the failed

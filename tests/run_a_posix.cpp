@@ -547,7 +547,7 @@ void count_calls(pid_t child, Outcome& outcome) {
 }
 
 void collect_status(pid_t child, Ends& ends, Outcome& outcome) {
-    count_calls(child, outcome);
+    if (counted_calls_supported()) count_calls(child, outcome);
     int status = 0;
     rusage usage{};
     pid_t waited;
