@@ -90,6 +90,10 @@ cases_says_not() {
     : >"$scratch/empty"
     passes "text that is not there" "log does not say: A_STATIC:" says_not "$scratch/log" "A_STATIC:"
     rejects "text that is there" "log says: static-pie" says_not "$scratch/log" "static-pie"
+    passes "text that begins with dashes, not there" "log does not say: -- A_STATIC:" \
+        says_not "$scratch/log" "-- A_STATIC:"
+    printf '%s\n' '-- A_STATIC: ON' >"$scratch/dashes"
+    rejects "text that begins with dashes, there" "dashes says: -- A_STATIC:" says_not "$scratch/dashes" "-- A_STATIC:"
     rejects "an empty file, which says nothing at all" "is empty" says_not "$scratch/empty" "A_STATIC:"
     rejects "a file never made" "does not exist" says_not "$scratch/no-such-log" "A_STATIC:"
     rejects "no text" "no text to look for" says_not "$scratch/log" ""
@@ -101,6 +105,7 @@ cases_has_line() {
     rejects "the start of a line only" "has no line: A_STATIC:BOOL=O" has_line "$scratch/cache" "A_STATIC:BOOL=O"
     rejects "a line that only contains it" "has no line: BUILD_TYPE:STRING=Release" \
         has_line "$scratch/cache" "BUILD_TYPE:STRING=Release"
+    rejects "a line as a pattern (a dot)" "has no line: A_STATIC:BOOL.ON" has_line "$scratch/cache" "A_STATIC:BOOL.ON"
     rejects "a file never made" "does not exist" has_line "$scratch/no-such-cache" "A_STATIC:BOOL=ON"
     rejects "no line" "no line to look for" has_line "$scratch/cache" ""
 }
@@ -821,6 +826,9 @@ cases_tests_passed() {
         tests_passed "$scratch/skips.log" B.Skips C.Skips
     passes "no skip, none declared" "all.log: every test passed, 0 skipped as declared" tests_passed "$scratch/all.log"
     rejects "a skip not declared" "skipped, but not declared: C.Skips" tests_passed "$scratch/skips.log" B.Skips
+    ctest_log "$scratch/one-skip.log" A.Runs:Passed B.Skips:Skipped
+    passes "a skip declared twice counts once" "one-skip.log: every test passed, 1 skipped as declared" \
+        tests_passed "$scratch/one-skip.log" B.Skips B.Skips
     rejects "a skip declared that ran" "declared to skip, but not skipped: B.Skips" tests_passed "$scratch/all.log" B.Skips
     rejects "a skip declared of a test not run at all" "declared to skip, but not skipped: D.Gone" \
         tests_passed "$scratch/skips.log" B.Skips C.Skips D.Gone

@@ -3,7 +3,7 @@
 # builds and the package sets, each under the lane's scratch folder.
 # Sourced by every lane; defines functions only.
 
-: "${jobs:=$(nproc)}" "${scratch:=build-ci}"  # set by .ci/run and lane.sh
+: "${jobs:=$(nproc)}" "${scratch:=${A_CI_OUT:-build-ci}}"  # set by .ci/run and lane.sh
 : "${skips_table:=.ci/skips}"  # the framework's own tests name another
 
 # The tests a kind of test run skips (.ci/skips): a kind's own rows.

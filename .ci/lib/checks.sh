@@ -564,7 +564,7 @@ tests_passed() {
     stale=$(comm -13 <(printf '%s\n' "$skipped") <(printf '%s\n' "$expected") | grep . || true)
     [ -z "$unexpected" ] || { echo "$log: skipped, but not declared: $(tr '\n' ' ' <<<"$unexpected")" >&2; return 1; }
     [ -z "$stale" ] || { echo "$log: declared to skip, but not skipped: $(tr '\n' ' ' <<<"$stale")" >&2; return 1; }
-    proved "$(shown "$log"): every test passed, $# skipped as declared"
+    proved "$(shown "$log"): every test passed, $(grep -c . <<<"$expected" || true) skipped as declared"
 }
 
 # ---- Wine -----------------------------------------------------------------------

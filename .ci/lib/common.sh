@@ -4,8 +4,8 @@
 # a build's compile and link lines. Sourced by checks.sh; defines functions
 # only.
 
-# A lane's own folder (.ci/lib/lane.sh); the driver's set-up uses build-ci.
-: "${scratch:=build-ci}"
+# A lane's own folder (.ci/lib/lane.sh); outside a lane, CI's own.
+: "${scratch:=${A_CI_OUT:-build-ci}}"
 
 # Writes down FACT, which a check has just shown, for the lane's account
 # (lane_done): nowhere, where no lane keeps one.  Usage: proved FACT

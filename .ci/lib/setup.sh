@@ -9,7 +9,7 @@
 # build (the man page's linters, strace for the pipe's size, the
 # compilers, generators and tools its tables of configure and the
 # packages use), which a set-up of its own needs no more than that.
-suite_packages="cmake g++ make ninja-build libgtest-dev groff-base mandoc strace dpkg-dev libarchive-tools
+suite_packages="cmake g++ make python3 ninja-build libgtest-dev groff-base mandoc strace dpkg-dev libarchive-tools
     util-linux binutils g++-i686-linux-gnu g++-aarch64-linux-gnu"
 # shellcheck disable=SC2034
 declare -A setup_packages_of=(
