@@ -28,7 +28,7 @@ set(a_family_fortify "fortify level" PREPROCESS "^-[DU]_FORTIFY_SOURCE(=.*)?$")
 set(a_level_gnu "^-O([0-9]+|s|g|z|fast)?$")
 set(a_level_msvc "^[-/]O[0-3dx][A-Za-z0-9-]*$")
 # The levels at which nothing is optimised.
-set(a_level_none "^([-/]O0|[-/]Od[A-Za-z0-9-]*)$")
+set(a_level_none "^([-/]O0+|[-/]Od[A-Za-z0-9-]*)$")
 
 # Sets VARIABLE to the words of FLAGS as the shell that runs the build
 # splits them.
