@@ -167,9 +167,17 @@ configure_row(AgainWithoutAnIncludedLevel FILE level.h "#define _FORTIFY_SOURCE 
               RECORD A_FORTIFY_BY=project)
 configure_row(AgainKeepsAskedRelease ARGS -DCMAKE_BUILD_TYPE=Release AGAIN -DCMAKE_CXX_FLAGS=-O2
               SAYS_NOT "no build type was asked for" COMPILE_HAS -O3)
+# Checks that failed for a linker flag of the build type's, gone on the
+# second configure, are made again: the compiler's as well as the linker's.
+configure_row(AgainRemakesTheFlagChecks ARGS -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--no-such-option
+              AGAIN -DCMAKE_EXE_LINKER_FLAGS_RELEASE= COMPILE_HAS -fstack-protector-strong LINK_HAS -Wl,-z,now)
 
 # A multi-configuration generator: each configuration decided by its own
 # flags, a flag some of them get given to those alone.
+# The checks are made with the flags of the configuration a build makes by
+# default: Debug's broken link does not take Release's flags away.
+configure_row(MultiProbesWithTheDefaultConfiguration MULTI ARGS -DCMAKE_EXE_LINKER_FLAGS_DEBUG=-Wl,--no-such-option
+              COMPILE_HAS Release:-fstack-protector-strong Release:-fcf-protection)
 configure_row(MultiDefaults MULTI SAYS_NOT "the builder's flags decide"
               COMPILE_HAS ${all_compile} Release:-D_FORTIFY_SOURCE=3 Release:-O3 RelWithDebInfo:-D_FORTIFY_SOURCE=3
               COMPILE_LACKS Debug:-D_FORTIFY_SOURCE=3 Debug:-O3 LINK_HAS ${all_link}
