@@ -22,28 +22,6 @@
 # bytes back from the cursor, moved past the value before that store
 # (A_OPAQUE). Either order given up made a loop up to 1.12 times as long
 # on Zen 3.
-#
-# Whether the check applies to a build: -O0, a Debug build's level, neither
-# rotates nor aligns a loop. -DFLAGS="the configuration's compile flags"
-# says whether they optimise: the last -O word decides, as it does for GCC
-# and clang, and with none the level is -O0.
-if(DEFINED FLAGS)
-  string(REGEX MATCHALL "[^ ]+" words "${FLAGS}")
-  set(level "")
-  foreach(word IN LISTS words)
-    if(word MATCHES "^-O([0-9]*|s|z|g|fast)$")
-      set(level "${word}")
-    endif()
-  endforeach()
-  if(level STREQUAL "")
-    message(STATUS "not optimised (no -O, so -O0): the loops are neither rotated nor aligned")
-  elseif(level MATCHES "^-O0+$")
-    message(STATUS "not optimised (${level}): the loops are neither rotated nor aligned")
-  else()
-    message(STATUS "optimised (${level})")
-  endif()
-  return()
-endif()
 
 if(DEFINED DISASSEMBLY)
   set(PROGRAM "${DISASSEMBLY}")
