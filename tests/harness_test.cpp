@@ -665,6 +665,18 @@ const OptionRow option_rows[] = {
          EXPECT_TRUE(says(p, "write error", std::to_string(EPIPE)));
          EXPECT_EQ(p.outcome.exit_status, 0);
      }},
+    {"Limits::file_size 0: the first write fails", posix | wine_tests,
+     [](RunOptions& o) {
+         o.limits.file_size = 0;
+         o.output.to = To::file;
+         o.output.path = scratch_file("probe-size-zero", "");
+     },
+     "write 10\n",
+     [](const Probed& p) {
+         EXPECT_TRUE(says(p, "file size limit", "0"));
+         EXPECT_EQ(timed(p.report["written"]).what, "0") << everything_said(p);
+         EXPECT_TRUE(says(p, "write error", std::to_string(EFBIG)));
+     }},
     {"Limits::file_size: a write past it fails, SIGXFSZ ignored", posix | wine_tests,
      [](RunOptions& o) {
          o.limits.file_size = 1000;

@@ -238,6 +238,29 @@ TEST(ReadFailure, IsReported) {
 // system's text in English, not in an ANSI code page that the console
 // would show garbled; on POSIX, a never calls setlocale. Under Wine, LANG
 // gives Windows its language; CI installs these locales.
+// A reason as long as the room for it (a_seams makes the system's text as
+// long as a.exe's buffer): the message is cut to fit, and still ends its
+// line, with CR LF on Windows, in one write of at most 1024 bytes.
+TEST(ReadFailure, ALongReasonStillEndsItsLine) {
+    if (!seams_supported()) GTEST_SKIP() << "no a_seams here";
+    const std::string temporary = testing::TempDir();
+    RunOptions options;
+    options.input.from = From::file;
+    options.input.path = temporary.c_str();
+    options.faults.seam = "A_SEAM_LONG_FAILURE_TEXT";
+    Outcome outcome = run_a("", options);
+    ASSERT_FALSE(outcome.timed_out);
+    const std::string seam_lines = take_seam_lines(outcome);
+    EXPECT_EQ(seam_lines.rfind("a_seams: FormatMessageA gave a text as long as its buffer", 0), 0u)
+        << "the seam did not fire: " << seam_lines;
+    EXPECT_EQ(outcome.exit_status, 1);
+    const std::string prefix = "a: read error: abcdefghijklmnopqrstuvwxyz";
+    EXPECT_EQ(outcome.errors.rfind(prefix, 0), 0u) << outcome.errors.substr(0, 80);
+    EXPECT_EQ(outcome.errors.size(), 1024u);
+    EXPECT_EQ(outcome.errors.substr(outcome.errors.size() - 2), "\r\n");
+    EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1);
+}
+
 TEST(ReadFailure, ReasonIsTheSameInEveryLanguage) {
     if (!locale_supported()) GTEST_SKIP() << "Wine takes a language from the Unix environment, which a Windows parent cannot set";
     const std::string temporary = testing::TempDir();

@@ -49,6 +49,22 @@ BOOL seam_ReadConsoleA(HANDLE input, LPVOID data, DWORD size, LPDWORD got, Contr
 }
 #define ReadConsoleA seam_ReadConsoleA
 
+// A system's text as long as the buffer it is asked into, less its end:
+// FormatMessageA writes a text of size - 1 characters, where Windows' own
+// are short, so that a message of the longest reason a.exe can be given
+// must still end its line.
+inline DWORD seam_FormatMessageA(DWORD flags, LPCVOID source, DWORD id, DWORD language, LPSTR text, DWORD size,
+                                 va_list* arguments) {
+    if (seam_asked("A_SEAM_LONG_FAILURE_TEXT") && size > 1) {
+        seam_says("FormatMessageA gave a text as long as its buffer");
+        for (DWORD i = 0; i + 1 < size; ++i) text[i] = static_cast<char>('a' + i % 26);
+        text[size - 1] = '\0';
+        return size - 1;
+    }
+    return ::FormatMessageA(flags, source, id, language, text, size, arguments);
+}
+#define FormatMessageA seam_FormatMessageA
+
 // A pipe that does not wait (PIPE_NOWAIT) refuses a read while it is empty
 // (ERROR_NO_DATA) and takes nothing of a write while it is full, which a
 // test cannot time. With A_SEAM_INPUT_NOT_READY the reads of standard

@@ -17,32 +17,6 @@ program() {
         '    return b[1] + local[2]; }' >"$scratch/program.c"
     gcc -O2 "$@" -o "$scratch/$name" "$scratch/program.c"
 }
-# The object of that program alone, of which a check reads a's own calls.
-# Usage: program_object NAME FLAGS...
-program_object() {
-    local name=$1
-    shift
-    program "$name" -c "$@"
-}
-# shellcheck disable=SC2054  # the commas are the linker's
-hardened=(-fPIE -pie -fstack-protector-all -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
-
-# A build folder as CMake leaves one, as far as build_lines reads it: a
-# compile_commands.json with a.cpp's compile (COMPILE, its words) and a
-# File API reply with a's link (LINK).  Usage: fake_build DIR COMPILE LINK
-fake_build() {
-    local dir=$1 reply=$1/.cmake/api/v1/reply
-    mkdir -p "$reply" "$dir/.cmake/api/v1/query" "$dir/CMakeFiles/a.dir"
-    : >"$dir/.cmake/api/v1/query/codemodel-v2"
-    printf '[{"directory": "%s", "command": "c++ %s -o CMakeFiles/a.dir/a.cpp.o -c /src/a.cpp", "file": "/src/a.cpp"}]\n' \
-        "$PWD/$dir" "$2" >"$dir/compile_commands.json"
-    echo '{"reply": {"codemodel-v2": {"kind": "codemodel", "jsonFile": "codemodel.json"}}}' >"$reply/index-1.json"
-    echo '{"configurations": [{"name": "", "targets": [{"name": "a", "jsonFile": "target-a.json"}]}]}' \
-        >"$reply/codemodel.json"
-    printf '{"link": {"commandFragments": [{"fragment": "%s", "role": "flags"}, {"fragment": "-lm", "role": "libraries"}]}}\n' \
-        "$3" >"$reply/target-a.json"
-}
-
 # A .deb of one control file, depending on DEPENDS (none when empty).
 # Usage: deb_of_control DEPENDS OUTPUT
 deb_of_control() {
@@ -262,47 +236,6 @@ cases_pe_unstamped() {
     rejects "a program never made" "does not exist" pe_unstamped "$scratch/no-such.exe"
 }
 
-cases_package_fails_cleanly() {
-    local tool
-    mkdir -p "$scratch/bin" "$scratch/run"
-    for tool in packs:'echo "the tool failed"; exit 0' leaves:'echo "the tool failed"; : >a-1.1.0-Linux-x86_64.tar.gz; exit 1' \
-        fails:'echo "the tool failed"; exit 1' mute:'exit 1' zip:'echo "the tool failed"; : >a-1.1.0-win64.zip; exit 2' \
-        deb:'echo "the tool failed"; : >a_1.1.0_amd64.deb; exit 2'; do
-        printf '%s\n' '#!/bin/sh' "${tool#*:}" >"$scratch/bin/${tool%%:*}"
-        chmod +x "$scratch/bin/${tool%%:*}"
-    done
-    PATH=$PWD/$scratch/bin:$PATH
-    cd "$scratch/run" || return
-    passes "a cpack that fails, says so and leaves nothing" "fails fails, saying 'tool failed', and leaves no package" \
-        package_fails_cleanly "tool failed" fails
-    rejects "a cpack that packs" "a package was made" package_fails_cleanly "tool failed" packs
-    rejects "a cpack that fails but leaves its .tar.gz" "failed, but left" package_fails_cleanly "tool failed" leaves
-    rm -f a-*
-    rejects "a cpack that fails but leaves its .zip" "failed, but left" package_fails_cleanly "tool failed" zip
-    rm -f a-*
-    rejects "a cpack that fails but leaves its .deb" "failed, but left" package_fails_cleanly "tool failed" deb
-    rm -f a_*
-    rejects "a cpack that fails saying nothing of it" "failed without saying 'tool failed'" \
-        package_fails_cleanly "tool failed" mute
-    rejects "no text to expect" "the text it must say" package_fails_cleanly "" fails
-    rejects "no command" "the text it must say" package_fails_cleanly "tool failed"
-}
-
-cases_package_named_for_program() {
-    mkdir -p "$scratch/x86_64" "$scratch/misnamed" "$scratch/unnamed" "$scratch/program-only"
-    program program
-    for build in x86_64 misnamed unnamed program-only; do cp "$scratch/program" "$scratch/$build/a"; done
-    echo 'set(CPACK_PACKAGE_FILE_NAME "a-1.1.0-Linux-x86_64")' >"$scratch/x86_64/CPackConfig.cmake"
-    echo 'set(CPACK_PACKAGE_FILE_NAME "a-1.1.0-Linux-i686")' >"$scratch/misnamed/CPackConfig.cmake"
-    echo 'set(CPACK_PACKAGE_VERSION "1.1.0")' >"$scratch/unnamed/CPackConfig.cmake"
-    passes "an x86-64 program in an x86-64 package" "x86_64's package a-1.1.0-Linux-x86_64 is named for its program's processor" \
-        package_named_for_program "$scratch/x86_64"
-    rejects "an i686 name around an x86-64 program" "holds a program for x86_64" package_named_for_program "$scratch/misnamed"
-    rejects "no package name" "the package (none) holds a program" package_named_for_program "$scratch/unnamed"
-    rejects "no CPack configuration" "does not exist" package_named_for_program "$scratch/program-only"
-    rejects "no build" "does not exist" package_named_for_program "$scratch/no-such-build"
-}
-
 cases_declares_libc() {
     local other
     deb_of_control 'libc6 (>= 2.34)' "$scratch/libc.deb"
@@ -318,14 +251,22 @@ cases_declares_libc() {
     rejects "a .deb never made" "does not exist" declares_libc "$scratch/no-such.deb"
 }
 
-# A .deb that lintian --pedantic passes but for the tags lintian_passes
-# leaves to whoever makes a Debian source package.  Usage: passing_deb OUTPUT
+# A .deb that lintian --pedantic passes; with OVERRIDE, without its man
+# page and with an override file of that line for what lintian then
+# says.  Usage: passing_deb OUTPUT [OVERRIDE]
 passing_deb() {
     local root=$scratch/passing doc
     rm -rf "$root"
     doc=$root/usr/share/doc/other
     mkdir -p "$root/DEBIAN" "$doc" "$root/usr/bin" "$root/usr/share/man/man1"
-    printf '%s\n' '.TH OTHER 1' '.SH NAME' 'other \- a command' | gzip -9n >"$root/usr/share/man/man1/other.1.gz"
+    if [ -n "${2:-}" ]; then
+        mkdir -p "$root/usr/share/lintian/overrides"
+        printf '%s\n' '# a reason' "$2" >"$root/usr/share/lintian/overrides/other"
+        chmod 0644 "$root/usr/share/lintian/overrides/other"
+    else
+        printf '%s\n' '.TH OTHER 1' '.SH NAME' 'other \- a command' | gzip -9n >"$root/usr/share/man/man1/other.1.gz"
+        chmod 0644 "$root/usr/share/man/man1/other.1.gz"
+    fi
     printf '%s\n' 'Package: other' 'Version: 1.0' 'Architecture: all' 'Maintainer: nobody <nobody@example.org>' \
         'Section: utils' 'Priority: optional' 'Description: package that lintian passes' \
         ' It holds a script and nothing else, to show what lintian lets through.' >"$root/DEBIAN/control"
@@ -336,14 +277,18 @@ passing_deb() {
     printf '%s\n' 'other (1.0) unstable; urgency=medium' '' '  * A change.' '' \
         ' -- nobody <nobody@example.org>  Sun, 03 Jan 2027 00:00:00 +0000' | gzip -9n >"$doc/changelog.gz"
     find "$root" -type d -exec chmod 0755 {} +
-    chmod 0644 "$doc/copyright" "$doc/changelog.gz" "$root/DEBIAN/control" "$root/usr/share/man/man1/other.1.gz"
+    chmod 0644 "$doc/copyright" "$doc/changelog.gz" "$root/DEBIAN/control"
     # The files' own times, not an old SOURCE_DATE_EPOCH's, which lintian calls ancient.
     env -u SOURCE_DATE_EPOCH dpkg-deb --root-owner-group -b "$root" "$1" >/dev/null
 }
 cases_lintian_passes() {
     passing_deb "$scratch/passing.deb"
     deb_of_control "" "$scratch/no-copyright.deb"
-    passes "a .deb with what Debian asks" "lintian passes passing.deb" lintian_passes "$scratch/passing.deb"
+    passes "a .deb with what Debian asks" "lintian passes passing.deb, overriding only nothing" \
+        lintian_passes "$scratch/passing.deb"
+    passing_deb "$scratch/overridden.deb" "other: no-manual-page [usr/bin/other]"
+    passes "one whose override file sets a tag aside, which is said" \
+        "lintian passes overridden.deb, overriding only no-manual-page " lintian_passes "$scratch/overridden.deb"
     rejects "a .deb with no copyright file" "lintian fails" lintian_passes "$scratch/no-copyright.deb"
     rejects "a .deb never made" "does not exist" lintian_passes "$scratch/no-such.deb"
 }
@@ -417,117 +362,30 @@ cases_same_packages() {
 
 # ---- The program, as built -----------------------------------------------------------
 
-cases_hardening_holds() {
-    local fact="a PIE, full RELRO, bound at start, its stack not executable"
-    program hardened "${hardened[@]}"
-    program static-pie -fPIE -static-pie -fstack-protector-all -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,now
-    program no-pie -no-pie -fstack-protector-all -Wl,-z,relro -Wl,-z,now
-    program lazy -fPIE -pie -fstack-protector-all -Wl,-z,relro -Wl,-z,lazy
-    program no-relro -fPIE -pie -fstack-protector-all -Wl,-z,norelro -Wl,-z,now
-    program exec-stack -fPIE -pie -fstack-protector-all -Wl,-z,relro -Wl,-z,now -Wl,-z,execstack
-    program unprotected -fPIE -pie -fno-stack-protector -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,now
-    program unfortified -fPIE -pie -fstack-protector-all -U_FORTIFY_SOURCE -Wl,-z,relro -Wl,-z,now
-    strip -o "$scratch/stripped" "$scratch/hardened"
-    program_object static-pie.o -fPIE -fstack-protector-all -D_FORTIFY_SOURCE=2
-    program_object cet.o -fPIE -fstack-protector-all -D_FORTIFY_SOURCE=2 -fcf-protection
-    program_object no-cet.o -fPIE -fstack-protector-all -D_FORTIFY_SOURCE=2 -fcf-protection=none
-    echo text >"$scratch/text"
-    passes "a hardened program" "hardened is $fact, with the stack protector" hardening_holds readelf "$scratch/hardened"
-    passes "fortified" "hardened is $fact, with the stack protector, fortified" \
-        hardening_holds readelf "$scratch/hardened" FORTIFIED=ON
-    passes "a static PIE" "static-pie is a static PIE, full RELRO, bound at start, its stack not executable, with the stack protector" \
-        hardening_holds readelf "$scratch/static-pie" STATIC=ON "OBJECTS=$scratch/static-pie.o"
-    passes "for its processor" "hardened is $fact, with the stack protector, for Advanced Micro Devices X86-64" \
-        hardening_holds readelf "$scratch/hardened" "MACHINE=Advanced Micro Devices X86-64"
-    passes "stripped" "stripped is $fact" hardening_holds readelf "$scratch/stripped" STRIPPED=ON
-    passes "objects with control-flow protection" \
-        "hardened is $fact, with the stack protector, its objects with x86 control-flow protection" \
-        hardening_holds readelf "$scratch/hardened" CONTROL_FLOW=x86 "OBJECTS=$scratch/cet.o"
-    rejects "a program that is not a PIE" "not position-independent" hardening_holds readelf "$scratch/no-pie"
-    rejects "a program bound lazily" "not bound at start" hardening_holds readelf "$scratch/lazy"
-    rejects "a program without RELRO" "no RELRO segment" hardening_holds readelf "$scratch/no-relro"
-    rejects "a program with an executable stack" "executable or missing stack segment" \
-        hardening_holds readelf "$scratch/exec-stack"
-    rejects "a program without the stack protector" "no call to the stack protector" \
-        hardening_holds readelf "$scratch/unprotected"
-    rejects "a static program, whose C library's own stack protector is no sign of a's" "are no sign of a's" \
-        hardening_holds readelf "$scratch/static-pie" STATIC=ON
-    rejects "a program not fortified" "no call to a checked function of _FORTIFY_SOURCE" \
-        hardening_holds readelf "$scratch/unfortified" FORTIFIED=ON
-    rejects "a dynamic program taken for a static one" "linked dynamically, not statically" \
-        hardening_holds readelf "$scratch/hardened" STATIC=ON "OBJECTS=$scratch/cet.o"
-    rejects "a program of another processor" "not built for IBM S/390" \
-        hardening_holds readelf "$scratch/hardened" "MACHINE=IBM S/390"
-    rejects "an object without control-flow protection" "has no control-flow protection" \
-        hardening_holds readelf "$scratch/hardened" CONTROL_FLOW=x86 "OBJECTS=$scratch/no-cet.o"
-    rejects "arm's protection asked of x86's object" "has no control-flow protection" \
-        hardening_holds readelf "$scratch/hardened" CONTROL_FLOW=arm "OBJECTS=$scratch/cet.o"
-    rejects "control-flow protection with no objects to read" "the control-flow check needs the OBJECTS" \
-        hardening_holds readelf "$scratch/hardened" CONTROL_FLOW=x86
-    rejects "an option misspelt" "has no option STATIK=ON" hardening_holds readelf "$scratch/static-pie" STATIK=ON
-    rejects "an option neither ON nor OFF" "STATIC=yes: ON or OFF" hardening_holds readelf "$scratch/static-pie" STATIC=yes
-    rejects "a kind of protection that is none" "CONTROL_FLOW=none: x86 or arm" \
-        hardening_holds readelf "$scratch/hardened" CONTROL_FLOW=none
-    rejects "a file that is no program" "failed" hardening_holds readelf "$scratch/text"
-    rejects "a program never made" "does not exist" hardening_holds readelf "$scratch/no-such-program"
-    rejects "no program" "readelf and the program" hardening_holds readelf
+# A build as hardened_as_distributions_harden reads one: its program a
+# and the LastTest.log of its tests, where Hardening.Executable said FACTS
+# of a.  Usage: read_build DIR FACTS
+read_build() {
+    mkdir -p "$1/Testing/Temporary"
+    printf '%s\n' "-- $PWD/$1/a: $2" "-- the probe built alike: $2; its preprocessor: glibc" >"$1/Testing/Temporary/LastTest.log"
 }
-
-cases_object_protected() {
-    local fact="a PIE, full RELRO, bound at start, its stack not executable, with the stack protector"
-    mkdir -p "$scratch/build/CMakeFiles/a.dir" "$scratch/unprotected/CMakeFiles/a.dir"
-    program build/a "${hardened[@]}"
-    cp "$scratch/build/a" "$scratch/unprotected/a"
-    fake_build "$scratch/build" "-O2 -fcf-protection" "-pie"
-    fake_build "$scratch/unprotected" "-O2 -fcf-protection=none" "-pie"
-    program_object build/CMakeFiles/a.dir/a.cpp.o -fPIE -fstack-protector-all -fcf-protection
-    program_object unprotected/CMakeFiles/a.dir/a.cpp.o -fPIE -fstack-protector-all -fcf-protection=none
-    passes "a's object with the note" \
-        "build/a is $fact, for Advanced Micro Devices X86-64, its objects with x86 control-flow protection" \
-        object_protected readelf "$scratch/build" "Advanced Micro Devices X86-64" x86
-    rejects "a's object without it" "has no control-flow protection" \
-        object_protected readelf "$scratch/unprotected" "Advanced Micro Devices X86-64" x86
-    rejects "another processor" "not built for AArch64" object_protected readelf "$scratch/build" AArch64 x86
-    rejects "the other kind of protection" "has no control-flow protection (AArch64 feature" \
-        object_protected readelf "$scratch/build" "Advanced Micro Devices X86-64" arm
-    rejects "a build never made" "no such build" object_protected readelf "$scratch/no-such-build" AArch64 arm
-    rejects "the kind left out" "its machine and the protection's kind" \
-        object_protected readelf "$scratch/build" "Advanced Micro Devices X86-64"
-}
-
-cases_has_cet_note() {
-    echo 'int f(int x) { return x + 1; }' >"$scratch/f.c"
-    gcc -O2 -fcf-protection -c -o "$scratch/cet.o" "$scratch/f.c"
-    gcc -O2 -fcf-protection=branch -c -o "$scratch/ibt-only.o" "$scratch/f.c"
-    gcc -O2 -fcf-protection=none -c -o "$scratch/no-cet.o" "$scratch/f.c"
-    echo text >"$scratch/text"
-    passes "an object with IBT and SHSTK" "cet.o has x86's control-flow protection note" has_cet_note "$scratch/cet.o"
-    rejects "an object with IBT alone" "has no control-flow protection" has_cet_note "$scratch/ibt-only.o"
-    rejects "an object without it" "has no control-flow protection" has_cet_note "$scratch/no-cet.o"
-    rejects "a file that is no object" "is no ELF file" has_cet_note "$scratch/text"
-    rejects "an object never made" "does not exist" has_cet_note "$scratch/no-such.o"
-}
-
 cases_hardened_as_distributions_harden() {
     local build
-    echo 'int f(int x) { return x + 1; }' >"$scratch/f.c"
-    for build in good unfortified lazy no-cet; do mkdir -p "$scratch/$build/CMakeFiles/a.dir"; done
+    for build in good unfortified lazy no-ibt unread; do mkdir -p "$scratch/$build"; done
     program good/a "${hardened[@]}" -fcf-protection
     program unfortified/a -fPIE -pie -fstack-protector-all -U_FORTIFY_SOURCE -Wl,-z,relro -Wl,-z,now -fcf-protection
     program lazy/a -fPIE -pie -fstack-protector-all -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,lazy -fcf-protection
-    cp "$scratch/good/a" "$scratch/no-cet/a"
-    for build in good unfortified lazy; do
-        fake_build "$scratch/$build" "-O2" "-pie"
-        gcc -O2 -fcf-protection -c -o "$scratch/$build/CMakeFiles/a.dir/a.cpp.o" "$scratch/f.c"
-    done
-    fake_build "$scratch/no-cet" "-O2" "-pie"
-    gcc -O2 -fcf-protection=none -c -o "$scratch/no-cet/CMakeFiles/a.dir/a.cpp.o" "$scratch/f.c"
+    cp "$scratch/good/a" "$scratch/no-ibt/a"
+    cp "$scratch/good/a" "$scratch/unread/a"
+    for build in good unfortified lazy; do read_build "$scratch/$build" "dynamic-pie relro now noexecstack protector fortify ibt"; done
+    read_build "$scratch/no-ibt" "dynamic-pie relro now noexecstack protector fortify"
     if [ "$(uname -m)" = x86_64 ] && startup_files_lack_cet; then
-        passes "a hardened program, its object with the note" \
-            "hardening-check passes good/a, whose startup files have no control-flow protection, and a.cpp's object has it" \
+        passes "a hardened program, its own code with IBT's landing pads" \
+            "hardening-check passes good/a, whose startup files have no control-flow protection, and a's own code has it" \
             hardened_as_distributions_harden "$scratch/good"
-        rejects "a's object without the note, where the program cannot show it" "has no control-flow protection" \
-            hardened_as_distributions_harden "$scratch/no-cet"
+        rejects "a's own code without them, where the program cannot show it" "its own code has no landing pads of IBT" \
+            hardened_as_distributions_harden "$scratch/no-ibt"
+        rejects "a build whose tests did not read a" "does not exist" hardened_as_distributions_harden "$scratch/unread"
     else
         passes "a hardened program" "hardening-check passes good/a" hardened_as_distributions_harden "$scratch/good"
     fi
@@ -535,10 +393,6 @@ cases_hardened_as_distributions_harden() {
     rejects "a program without control-flow protection, where the startup files have it" "Control flow integrity: no" \
         bash -c 'source .ci/lib/checks.sh; startup_files_lack_cet() { return 1; }; hardened_as_distributions_harden "$1"' \
         _ "$scratch/good"
-    mkdir -p "$scratch/unbuilt"
-    cp "$scratch/good/a" "$scratch/unbuilt/a"
-    rejects "a program in a folder that is no build" "no build CMake configured" \
-        hardened_as_distributions_harden "$scratch/unbuilt"
     rejects "a program not fortified" "hardening-check fails" hardened_as_distributions_harden "$scratch/unfortified"
     rejects "a program bound lazily" "hardening-check fails" hardened_as_distributions_harden "$scratch/lazy"
     rejects "a build never made" "does not exist" hardened_as_distributions_harden "$scratch/no-such-build"
@@ -639,94 +493,7 @@ cases_instructions_per_value() {
         instructions_per_value "$scratch/emulator-10" "$scratch/a" 11 1000
 }
 
-# ---- The build's lines ----------------------------------------------------------------
-
-cases_compiled_with() {
-    fake_build "$scratch/build" "-D_FORTIFY_SOURCE=3 -O3 -fstack-protector-strong -fcf-protection" "-pie"
-    fake_build "$scratch/undone" "-fcf-protection -fstack-protector-strong -fcf-protection=none -fno-stack-protector" "-pie"
-    passes "flags on the line" "build: a.cpp is compiled with -fstack-protector-strong -fcf-protection" \
-        compiled_with "$scratch/build" -fstack-protector-strong -fcf-protection
-    passes "a definition" "build: a.cpp is compiled with -D_FORTIFY_SOURCE=3" compiled_with "$scratch/build" -D_FORTIFY_SOURCE=3
-    rejects "a flag undone by a later one of its family" "not -fcf-protection but -fcf-protection=none" \
-        compiled_with "$scratch/undone" -fcf-protection
-    rejects "a level of the stack protector undone by -fno" "not -fstack-protector-strong but -fno-stack-protector" \
-        compiled_with "$scratch/undone" -fstack-protector-strong
-    rejects "a flag that only begins one on the line" "not -fcf-protection=full" compiled_with "$scratch/build" -fcf-protection=full
-    rejects "a flag that only contains one on the line" "not -fstack-protector but -fstack-protector-strong" \
-        compiled_with "$scratch/build" -fstack-protector
-    rejects "another level of fortify" "not -D_FORTIFY_SOURCE=2 but -D_FORTIFY_SOURCE=3" \
-        compiled_with "$scratch/build" -D_FORTIFY_SOURCE=2
-    rejects "the first of two flags missing" "not -fstack-clash-protection but none" \
-        compiled_with "$scratch/build" -fstack-clash-protection -fcf-protection
-    rejects "the second of two flags missing" "not -fstack-clash-protection but none" \
-        compiled_with "$scratch/build" -fcf-protection -fstack-clash-protection
-    rejects "a build never made" "no such build" compiled_with "$scratch/no-such-build" -O3
-    rejects "no flag" "the build and the flags" compiled_with "$scratch/build"
-}
-
-cases_linked_with() {
-    fake_build "$scratch/build" "-O3" "-O3 -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack"
-    fake_build "$scratch/lazy" "-O3" "-Wl,-z,relro -Wl,-z,now -Wl,-z,lazy"
-    passes "flags on the line" "build: a is linked with -Wl,-z,relro -Wl,-z,now" linked_with "$scratch/build" -Wl,-z,relro -Wl,-z,now
-    rejects "binding undone by a later -z lazy" "not -Wl,-z,now but -Wl,-z,lazy" linked_with "$scratch/lazy" -Wl,-z,now
-    rejects "a flag that only begins one on the line" "not -Wl,-z,no but none" linked_with "$scratch/build" -Wl,-z,no
-    rejects "the second of two flags missing" "not -Wl,-z,defs but none" linked_with "$scratch/build" -Wl,-z,relro -Wl,-z,defs
-    rejects "a flag of the compile, not the link" "not -O2 but -O3" linked_with "$scratch/build" -O2
-    rejects "a build never made" "no such build" linked_with "$scratch/no-such-build" -Wl,-z,now
-    rejects "no flag" "the build and the flags" linked_with "$scratch/build"
-}
-
-cases_linked_without() {
-    fake_build "$scratch/mach-o" "-O3" "-O3 -fstack-protector-strong"
-    fake_build "$scratch/elf" "-O3" "-O3 -Wl,-z,relro -Wl,-z,now"
-    fake_build "$scratch/attached" "-O3" "-O3 -Wl,-znow"
-    passes "no -z flag" "mach-o: a is linked without -Wl,-z,relro -Wl,-z,now" \
-        linked_without "$scratch/mach-o" -Wl,-z,relro -Wl,-z,now
-    rejects "a -z flag" "a is linked with -Wl,-z,relro" linked_without "$scratch/elf" -Wl,-z,relro
-    rejects "the second flag there" "a is linked with -Wl,-z,now" linked_without "$scratch/elf" -Wl,-z,noexecstack -Wl,-z,now
-    rejects "another spelling of the family" "a is linked with -Wl,-znow" linked_without "$scratch/attached" -Wl,-z,now
-    rejects "a build never made" "no such build" linked_without "$scratch/no-such-build" -Wl,-z,now
-    rejects "no flag" "the build and the flags" linked_without "$scratch/mach-o"
-}
-
-cases_optimised_at() {
-    fake_build "$scratch/o3" "-O2 -g -O3 -DNDEBUG" "-pie"
-    fake_build "$scratch/none" "-g -DNDEBUG" "-pie"
-    fake_build "$scratch/os" "-O3 -Os" "-pie"
-    passes "the last level" "o3: a.cpp is optimised at -O3" optimised_at "$scratch/o3" -O3
-    passes "no level is -O0" "none: a.cpp is optimised at -O0" optimised_at "$scratch/none" -O0
-    passes "-Os after -O3" "os: a.cpp is optimised at -Os" optimised_at "$scratch/os" -Os
-    rejects "an earlier level" "optimised at -O3, not at -O2" optimised_at "$scratch/o3" -O2
-    rejects "a level where there is none" "optimised at no level, not at -O3" optimised_at "$scratch/none" -O3
-    rejects "a level that is no -O" "a level (-O...)" optimised_at "$scratch/o3" 3
-    rejects "a build never made" "no such build" optimised_at "$scratch/no-such-build" -O3
-}
-
-cases_keeps_builders_flags() {
-    fake_build "$scratch/kept" "-O2 -fno-stack-protector -fcf-protection=none" "-Wl,-z,norelro -Wl,-z,lazy"
-    fake_build "$scratch/protected" "-O2 -fno-stack-protector -fstack-protector-strong" "-Wl,-z,lazy"
-    fake_build "$scratch/aligned" "-O2 -falign-loops=16 -falign-loops=64" "-Wl,-z,lazy"
-    fake_build "$scratch/flow" "-O2 -fcf-protection=none -fcf-protection" "-Wl,-z,lazy"
-    fake_build "$scratch/clash" "-O2 -fno-stack-clash-protection -fstack-clash-protection" "-Wl,-z,lazy"
-    fake_build "$scratch/bound" "-O2" "-Wl,-z,lazy -Wl,-z,now"
-    fake_build "$scratch/relro" "-O2" "-Wl,-z,norelro -Wl,-z,relro"
-    passes "the builder's flags alone" "kept: a has none of the project's hardening or alignment flags" \
-        keeps_builders_flags "$scratch/kept"
-    rejects "the project's stack protector after the builder's" "compiled with the project's -fstack-protector-strong" \
-        keeps_builders_flags "$scratch/protected"
-    rejects "the project's loop alignment after the builder's" "compiled with the project's -falign-loops=64" \
-        keeps_builders_flags "$scratch/aligned"
-    rejects "the project's control-flow protection after the builder's" "compiled with the project's -fcf-protection" \
-        keeps_builders_flags "$scratch/flow"
-    rejects "the project's stack clash protection after the builder's" \
-        "compiled with the project's -fstack-clash-protection" keeps_builders_flags "$scratch/clash"
-    rejects "the project's -z now after the builder's -z lazy" "linked with the project's -Wl,-z,now" \
-        keeps_builders_flags "$scratch/bound"
-    rejects "the project's -z relro after the builder's -z norelro" "linked with the project's -Wl,-z,relro" \
-        keeps_builders_flags "$scratch/relro"
-    rejects "a build never made" "no such build" keeps_builders_flags "$scratch/no-such-build"
-    rejects "no build" "the build" keeps_builders_flags
-}
+# ---- Debian's checkers and the configurations -------------------------------------
 
 cases_blhc_passes() {
     local flags
@@ -745,14 +512,15 @@ cases_blhc_passes() {
 }
 
 cases_built_only() {
-    mkdir -p "$scratch/release/Release" "$scratch/both/Debug" "$scratch/both/Release" "$scratch/dir/Release/a"
-    printf '%s\n' '#!/bin/sh' >"$scratch/release/Release/a"
-    cp "$scratch/release/Release/a" "$scratch/both/Debug/a"
-    cp "$scratch/release/Release/a" "$scratch/both/Release/a"
-    chmod +x "$scratch/release/Release/a" "$scratch/both/Debug/a" "$scratch/both/Release/a"
-    passes "Release alone" "release holds Release's a alone" built_only "$scratch/release" Release
+    mkdir -p "$scratch/release" "$scratch/both/Debug" "$scratch/dir/a" "$scratch/nested/Release"
+    printf '%s\n' '#!/bin/sh' >"$scratch/release/a"
+    cp "$scratch/release/a" "$scratch/both/a"
+    cp "$scratch/release/a" "$scratch/both/Debug/a"
+    cp "$scratch/release/a" "$scratch/nested/Release/a"
+    chmod +x "$scratch/release/a" "$scratch/both/a" "$scratch/both/Debug/a" "$scratch/nested/Release/a"
+    passes "Release alone, at the top" "release holds Release's a alone" built_only "$scratch/release" Release
     rejects "Debug built too" "Debug was built too" built_only "$scratch/both" Release
-    rejects "not the configuration asked for" "no Debug a was built" built_only "$scratch/release" Debug
+    rejects "the default configuration in a folder of its own" "no Release a was built" built_only "$scratch/nested" Release
     rejects "a folder where the program should be" "no Release a was built" built_only "$scratch/dir" Release
     rejects "a build never made" "no Release a was built" built_only "$scratch/no-such-build" Release
     rejects "no configuration" "the build and its configuration" built_only "$scratch/release"
@@ -784,6 +552,137 @@ cases_all_dll_runtime() {
     rejects "the tests the debug DLL runtime" "do not all link the DLL C runtime" all_dll_runtime "$scratch/debug"
     rejects "the tests with no runtime named" "do not all link the DLL C runtime" all_dll_runtime "$scratch/none"
     rejects "a build never made" "no build" all_dll_runtime "$scratch/no-such-build"
+}
+
+# ---- A build -------------------------------------------------------------------------
+
+cases_warns_of_nothing() {
+    printf '%s\n' '-- a is linked: static-pie' '-- Configuring done' >"$scratch/quiet.log"
+    printf '%s\n' 'CMake Warning at CMakeLists.txt:1 (message):' '  a warning' '-- Configuring done' >"$scratch/warned.log"
+    printf '%s\n' 'CMake Warning (dev) at tests/CMakeLists.txt:3 (message):' '  a warning' '-- Configuring done' >"$scratch/dev.log"
+    printf '%s\n' 'CMake Warning:' '  Manually-specified variables were not used by the project:' '    CMAKE_INSTALL_DO_STRIP' \
+        '-- Configuring done' >"$scratch/unused.log"
+    printf '%s\n' '-- a is linked: static-pie' 'CMake Error at CMakeLists.txt:1 (message):' >"$scratch/unfinished.log"
+    : >"$scratch/empty.log"
+    passes "a configure that warned of nothing" "quiet.log: configure warned of nothing" warns_of_nothing "$scratch/quiet.log"
+    rejects "one that warned" "configure warned" warns_of_nothing "$scratch/warned.log"
+    rejects "one that warned a developer" "configure warned" warns_of_nothing "$scratch/dev.log"
+    passes "CMake's word on an entry it was given and did not use" "unused.log: configure warned of nothing" \
+        warns_of_nothing "$scratch/unused.log"
+    rejects "one that did not end" "no log of a configure that ended" warns_of_nothing "$scratch/unfinished.log"
+    rejects "an empty log" "no log of a configure that ended" warns_of_nothing "$scratch/empty.log"
+    rejects "a log never made" "does not exist" warns_of_nothing "$scratch/no-such.log"
+}
+
+cases_release_flags_first() {
+    mkdir -p "$scratch/build" "$scratch/uncached"
+    printf '%s\n' 'CMAKE_BUILD_TYPE:STRING=' 'CMAKE_CXX_FLAGS_RELEASE:STRING=-O3 -DNDEBUG' >"$scratch/build/CMakeCache.txt"
+    echo 'CMAKE_BUILD_TYPE:STRING=' >"$scratch/uncached/CMakeCache.txt"
+    echo "-- a: the project's flags, first on each line, the builder's after: -O3 -DNDEBUG -fstack-protector-strong; linked with" \
+        >"$scratch/first.log"
+    echo "-- a: the project's flags, first on each line, the builder's after: -fstack-protector-strong; linked with" \
+        >"$scratch/none.log"
+    echo "-- a: the project's flags, first on each line, the builder's after: -O3 -DNDEBUGX; linked with" >"$scratch/longer.log"
+    passes "Release's flags first" "first.log: CMake's Release flags first (-O3 -DNDEBUG), with no build type" \
+        release_flags_first "$scratch/first.log" "$scratch/build"
+    rejects "no level first" "does not put CMake's Release flags" release_flags_first "$scratch/none.log" "$scratch/build"
+    rejects "a word that only begins with the last" "does not put CMake's Release flags" \
+        release_flags_first "$scratch/longer.log" "$scratch/build"
+    rejects "a cache with no Release flags" "no CMAKE_CXX_FLAGS_RELEASE" release_flags_first "$scratch/first.log" "$scratch/uncached"
+    rejects "a log never made" "does not exist" release_flags_first "$scratch/no-such.log" "$scratch/build"
+    rejects "a build never made" "does not exist" release_flags_first "$scratch/first.log" "$scratch/no-such-build"
+}
+
+# A LastTest.log as Hardening.Executable leaves its words in one: the
+# probe's FACTS, and what of the promises it does NOT show.
+# Usage: hardening_log FILE FACTS NOT
+hardening_log() {
+    printf '%s\n' "-- /b/a: ${2/ clash/}" "-- the probe built alike: $2; its preprocessor: glibc optimised" \
+        "-- of what the project's flags promise, the probe shows: protector; not: $3" >"$1"
+}
+cases_hardening_reads() {
+    hardening_log "$scratch/kept.log" "static-pie relro now protector fortify ibt clash" none
+    hardening_log "$scratch/lost.log" "static-pie relro protector fortify ibt clash" now
+    hardening_log "$scratch/lazy.log" "static-pie relro protector ibt" "now fortify"
+    echo '-- of what the project'"'"'s flags promise, the probe shows: protector; not: none' >"$scratch/unread.log"
+    passes "every promise kept" "kept.log: the probe built alike shows every promise of the project's flags" \
+        hardening_reads "$scratch/kept.log" promised
+    rejects "one promise not kept" "does not show what the project's flags promise: now" \
+        hardening_reads "$scratch/lost.log" promised
+    passes "opt-outs the probe shows none of" "lazy.log: the probe built alike shows no now fortify" \
+        hardening_reads "$scratch/lazy.log" "-now -fortify"
+    rejects "an opt-out the probe does not show" "the probe built alike shows protector" \
+        hardening_reads "$scratch/lazy.log" "-now -protector"
+    rejects "a fact that only contains the one asked of" "the probe built alike shows relro" \
+        hardening_reads "$scratch/kept.log" "-relro"
+    passes "nothing asked" "" hardening_reads "$scratch/kept.log" -
+    rejects "a word that is no opt-out" "promised, -, or -FACT words" hardening_reads "$scratch/kept.log" "now"
+    rejects "a log with no reading of the probe" "holds no reading" hardening_reads "$scratch/unread.log" promised
+    rejects "a log never made" "does not exist" hardening_reads "$scratch/no-such.log" promised
+}
+
+cases_packages_made() {
+    local kind
+    mkdir -p "$scratch/bin"
+    for kind in both:'for a; do case $a in DEB) : >a-cli_1_amd64.deb ;; TGZ) : >a-1-Linux.tar.gz ;; esac; done' \
+        deb-only:'for a; do case $a in DEB) : >a-cli_1_amd64.deb ;; esac; done' failing:'exit 1'; do
+        mkdir -p "$scratch/${kind%%:*}"
+        : >"$scratch/${kind%%:*}/CPackConfig.cmake"
+        printf '%s\n' '#!/bin/sh' "${kind#*:}" >"$scratch/bin/cpack-${kind%%:*}"
+        chmod +x "$scratch/bin/cpack-${kind%%:*}"
+    done
+    mkdir -p "$scratch/unconfigured"
+    for kind in both deb-only failing; do
+        mkdir -p "$scratch/path-$kind"
+        ln -sf "$PWD/$scratch/bin/cpack-$kind" "$scratch/path-$kind/cpack"
+    done
+    passes "a .deb and a .tar.gz made" "both: cpack made the .deb and the .tar.gz" \
+        env PATH="$PWD/$scratch/path-both:$PATH" bash -c 'source .ci/lib/checks.sh; packages_made "$1"' _ "$scratch/both"
+    rejects "the .deb alone" "cpack made 1 packages" \
+        env PATH="$PWD/$scratch/path-deb-only:$PATH" bash -c 'source .ci/lib/checks.sh; packages_made "$1"' _ "$scratch/deb-only"
+    rejects "a cpack that fails" "cpack failed" \
+        env PATH="$PWD/$scratch/path-failing:$PATH" bash -c 'source .ci/lib/checks.sh; packages_made "$1"' _ "$scratch/failing"
+    rejects "a folder CPack was never configured for" "is no build CPack packs" packages_made "$scratch/unconfigured"
+    rejects "a build never made" "is no build CPack packs" packages_made "$scratch/no-such-build"
+}
+
+cases_left_out_only() {
+    local kind
+    printf '%s\n' '# KIND | TEST | why' 'left out of here | Package.M32 | no -m32' 'left out of hereafter | X.Y | why' \
+        'posix | Package.Native | a skip, not a left-out test' >"$scratch/skips"
+    for kind in none:'' declared:'Package.M32: it needs g++-multilib' other:'Writer.LoopsStartALine: not optimised' \
+        skip:'Package.Native: it needs dpkg-deb' elsewhere:'X.Y: why'; do
+        mkdir -p "$scratch/${kind%%:*}"
+        if [ -n "${kind#*:}" ]; then echo "${kind#*:}" >"$scratch/${kind%%:*}/tests-left-out.txt"
+        else : >"$scratch/${kind%%:*}/tests-left-out.txt"; fi
+    done
+    mkdir -p "$scratch/unconfigured"
+    for kind in none declared; do
+        passes "left out: $kind" "$kind leaves out no test but those declared for here" \
+            env skips_table="$scratch/skips" bash -c 'source .ci/lib/checks.sh; source .ci/lib/build.sh; left_out_only "$1" here' _ "$scratch/$kind"
+    done
+    for kind in other skip elsewhere; do
+        rejects "left out: $kind" "left out, but not declared" \
+            env skips_table="$scratch/skips" bash -c 'source .ci/lib/checks.sh; source .ci/lib/build.sh; left_out_only "$1" here' _ "$scratch/$kind"
+    done
+    rejects "a build whose configure wrote no list" "does not exist" left_out_only "$scratch/unconfigured" here
+    rejects "no kind" "the build and its kind" left_out_only "$scratch/none"
+}
+
+cases_packed_as_built() {
+    program built "${hardened[@]}"
+    cp "$scratch/built" "$scratch/packed"
+    strip "$scratch/packed"
+    program lazy -fPIE -pie -fstack-protector-all -Wl,-z,relro -Wl,-z,lazy -Wl,-z,noexecstack
+    strip "$scratch/lazy"
+    program static -fPIE -static-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack
+    passes "the stripped copy of the program" "packed is dynamic-pie relro now noexecstack, as built is" \
+        packed_as_built "$scratch/packed" "$scratch/built"
+    rejects "a program bound lazily" "is 'dynamic-pie relro noexecstack '" packed_as_built "$scratch/lazy" "$scratch/built"
+    rejects "another kind of program" "is 'static-pie" packed_as_built "$scratch/static" "$scratch/built"
+    rejects "one file twice" "the same file" packed_as_built "$scratch/built" "$scratch/built"
+    rejects "a packed program never made" "does not exist" packed_as_built "$scratch/no-such" "$scratch/built"
+    rejects "no program built" "does not exist" packed_as_built "$scratch/packed"
 }
 
 # ---- Tests --------------------------------------------------------------------------

@@ -122,43 +122,28 @@ cases_defined_functions() {
     rejects "a file never made" "does not exist" defined_functions "$scratch/no-such.sh"
 }
 
-# Fails unless FLAG and OTHER are of one family, or of two.
-# Usage: same_family FLAG OTHER; other_families FLAG OTHER
-same_family() {
-    [ "$(flag_family "$1")" = "$(flag_family "$2")" ] || { echo "$1 and $2 are of two families" >&2; return 1; }
-}
-other_families() {
-    [ "$(flag_family "$1")" != "$(flag_family "$2")" ] || { echo "$1 and $2 are of one family" >&2; return 1; }
-}
-cases_flag_family() {
-    local pair
-    for pair in -fstack-protector-strong:-fno-stack-protector -fstack-protector:-fstack-protector-all \
-        -fstack-protector-explicit:-fstack-protector-strong -fcf-protection:-fcf-protection=none \
-        -fcf-protection=full:-fcf-protection=branch -fstack-clash-protection:-fno-stack-clash-protection \
-        -falign-loops=64:-fno-align-loops -mbranch-protection=standard:-mbranch-protection=none \
-        -D_FORTIFY_SOURCE=3:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3:-Wp,-D_FORTIFY_SOURCE=2 \
-        -D_FORTIFY_SOURCE=3:-Wp,-U_FORTIFY_SOURCE -O3:-Os -O2:-O -O3:-Og -Wl,-z,now:-Wl,-z,lazy -Wl,-z,now:-Wl,-znow \
-        -Wl,-z,relro:-Wl,-znorelro -Wl,-z,noexecstack:-Wl,-z,execstack; do
-        passes "$pair of one family" "" same_family "${pair%%:*}" "${pair#*:}"
-    done
-    for pair in -fstack-protector-strong:-fstack-clash-protection -falign-loops=64:-falign-functions=64 \
-        -Wl,-z,now:-Wl,-z,relro -Wl,-z,relro:-Wl,-z,noexecstack -D_FORTIFY_SOURCE=3:-DFORTIFY=3 \
-        -D_FORTIFY_SOURCE=3:-D_FORTIFY_SOURCE_LEVEL=3 -fcf-protection:-fcf-protection-extra -O3:-fomit-frame-pointer \
-        -Wl,-z,now:-Wl,-z,nowhere -mbranch-protection=standard:-march=native; do
-        rejects "$pair of two families" "are of two families" same_family "${pair%%:*}" "${pair#*:}"
-    done
-}
-
-cases_line_holds() {
-    local words=$'-O2\n-fcf-protection\n-fstack-protector-strong\n-fcf-protection=none\n-D_FORTIFY_SOURCE=3'
-    passes "a flag the last of its family" "" line_holds "the line" -fstack-protector-strong <<<"$words"
-    passes "two flags" "" line_holds "the line" -fcf-protection=none -D_FORTIFY_SOURCE=3 <<<"$words"
-    rejects "a flag undone later" "not -fcf-protection but -fcf-protection=none" line_holds "the line" -fcf-protection <<<"$words"
-    rejects "a flag not there" "not -fstack-clash-protection but none of its family" \
-        line_holds "the line" -fstack-clash-protection <<<"$words"
-    rejects "the second flag not there" "not -O3 but -O2" line_holds "the line" -D_FORTIFY_SOURCE=3 -O3 <<<"$words"
-    rejects "no words" "the line: no words" line_holds "the line" -O2 <<<""
-    rejects "no flag" "no flag to look for" line_holds "the line" <<<"$words"
+cases_build_field() {
+    printf '%s\n' '# NAME | NEEDS | PACKAGES | KIND | ENVIRONMENT | CONFIGURE | HARDENING | ABOUT' \
+        'one | zig | clang | native | CXX=clang++ CXXFLAGS="-O2 -g" | -DA=1 | promised | the first row' \
+        '# one | a comment | that | names | it | too | - | x' \
+        'empty | | | native | | | - | a row of empty fields' \
+        'twice | | | native | | | - | one' 'twice | | | native | | | - | two' \
+        'short | | | native' >"$scratch/builds"
+    passes "the rows' names" "" prints $'one\nempty\ntwice\ntwice\nshort' \
+        env builds_table="$scratch/builds" bash -c 'source .ci/lib/common.sh; build_rows'
+    passes "a field" "" prints 'CXX=clang++ CXXFLAGS="-O2 -g"' \
+        env builds_table="$scratch/builds" bash -c 'source .ci/lib/common.sh; build_field one 5'
+    passes "the last field" "" prints 'the first row' \
+        env builds_table="$scratch/builds" bash -c 'source .ci/lib/common.sh; build_field one 8'
+    passes "an empty field" "" prints '' env builds_table="$scratch/builds" bash -c 'source .ci/lib/common.sh; build_field empty 2'
+    rejects "a row the table lacks" "has no one row 'none'" \
+        env builds_table="$scratch/builds" bash -c 'source .ci/lib/common.sh; build_field none 2'
+    rejects "a row twice" "has no one row 'twice'" \
+        env builds_table="$scratch/builds" bash -c 'source .ci/lib/common.sh; build_field twice 2'
+    rejects "a row of too few fields" "short: 4 fields, not 8" \
+        env builds_table="$scratch/builds" bash -c 'source .ci/lib/common.sh; build_field short 2'
+    passes "CI's own table: every row of eight fields" "" bash -c 'source .ci/lib/common.sh
+        for row in $(build_rows); do build_field "$row" 8 >/dev/null || exit 1; done'
 }
 
 cases_two_files() {
@@ -233,7 +218,7 @@ cases_build_lines() {
 
 # The driver on the lanes of this table's folder, its logs there too.
 # Usage: driver ARG...; driver_says TEXT ARG... (it passes, saying TEXT)
-driver() { A_CI_LANES=$scratch/lanes A_CI_OUT=$scratch/out bash .ci/run "$@"; }
+driver() { A_CI_LANES=$scratch/lanes A_CI_BUILDS=${fixture_builds:-$scratch/builds} A_CI_OUT=$scratch/out bash .ci/run "$@"; }
 driver_says() {
     local said
     said=$(driver "${@:2}" 2>&1) || { echo "failed: $said" >&2; return 1; }
@@ -260,6 +245,9 @@ cases_driver() {
     fixture_lane no-needs $'A lane.\npackages:' 'echo "RESULT: no-needs: ran"'
     fixture_lane two-packages $'A lane.\nneeds:\npackages: cmake\npackages: g++' 'echo "RESULT: two-packages: ran"'
     fixture_lane wanting $'A lane.\nneeds: locales wine\npackages: lintian' 'echo "RESULT: wanting: ran"'
+    printf '%s\n' '# NAME | NEEDS | PACKAGES | KIND | ENVIRONMENT | CONFIGURE | HARDENING | ABOUT' \
+        'a-row | zig | clang | native | CXX=clang++ | | promised | a row of the table' \
+        'bare | | | native | | | - | a row that needs nothing of its own' >"$scratch/builds"
     passes "a lane that passes" "" driver_says $'== lane good: passed in' good
     passes "its RESULT line shown" "" driver_says "RESULT: good: it ran" good
     rejects "a lane that fails" "== lane failing: FAILED (status 3)" driver failing
@@ -298,30 +286,32 @@ cases_driver() {
         --describe
     passes "the description of a lane with needs and packages" "" \
         driver_says "- **wanting** (needs: locales wine; packages: lintian): A lane." --describe
+    passes "the description of a row, which needs the suite besides" "" \
+        driver_says "- **a-row** (needs: suite zig; packages: clang): A build and the suite: a row of the table." --describe
+    passes "the packages of a row and its set-ups" "" prints "$(bash -c 'source .ci/lib/setup.sh
+        printf "%s\n" clang npm $suite_packages | sort -u | tr "\n" " " | sed "s/ $//"')" driver --packages a-row
+    fixture_lane a-row "$plain" 'echo "RESULT: a-row: ran"'
+    rejects "a lane of a row's name" "a-row is a lane and a row of" driver --describe
+    rm "$scratch/lanes/a-row"
+    printf '%s\n' 'short | suite | | native' >"$scratch/short-builds"
+    rejects "a row of too few fields" "short: 4 fields, not 8" env fixture_builds="$scratch/short-builds" \
+        bash -c "$(declare -f driver); driver --describe"
 }
 
 cases_lane_done() {
     local lane_sh=$PWD/.ci/lib/lane.sh
-    fixture_lane facts $'A lane that proves one fact.\nneeds:\npackages:\nproves: fact says: yes' \
-        "source '$lane_sh'"$'\necho yes >"$scratch/fact"\nsays "$scratch/fact" yes\nlane_done'
-    fixture_lane missing $'A lane.\nneeds:\npackages:\nproves: fact says: yes\nproves: fact says: no' \
-        "source '$lane_sh'"$'\necho yes >"$scratch/fact"\nsays "$scratch/fact" yes\nlane_done'
-    fixture_lane undeclared $'A lane.\nneeds:\npackages:\nproves: fact says: yes' \
+    fixture_lane facts $'A lane that proves two facts.\nneeds:\npackages:' \
         "source '$lane_sh'"$'\necho yes >"$scratch/fact"\nsays "$scratch/fact" yes\nsays "$scratch/fact" ye\nlane_done'
-    fixture_lane twice $'A lane.\nneeds:\npackages:\nproves: fact says: yes' \
+    fixture_lane twice $'A lane.\nneeds:\npackages:' \
         "source '$lane_sh'"$'\necho yes >"$scratch/fact"\nsays "$scratch/fact" yes\nsays "$scratch/fact" yes\nlane_done'
-    fixture_lane silent $'A lane.\nneeds:\npackages:' \
-        "source '$lane_sh'"$'\necho yes >"$scratch/fact"\nsays "$scratch/fact" yes\nlane_done'
-    fixture_lane failing $'A lane.\nneeds:\npackages:\nproves: fact says: no' \
+    fixture_lane silent $'A lane.\nneeds:\npackages:' "source '$lane_sh'"$'\nlane_done'
+    fixture_lane failing $'A lane.\nneeds:\npackages:' \
         "source '$lane_sh'"$'\necho yes >"$scratch/fact"\nsays "$scratch/fact" no\nlane_done'
-    passes "the facts declared, proved" "" driver_says "RESULT: facts: fact says: yes" facts
-    rejects "a fact declared, not proved" "declared, but not proved: fact says: no" driver missing
-    rejects "a fact proved, not declared" "proved, but not declared: fact says: ye" driver undeclared
-    rejects "a fact proved twice, declared once" "proved, but not declared: fact says: yes" driver twice
-    rejects "no fact declared" "declares no fact it proves" driver silent
+    passes "the facts proved, in their order" "" driver_says "RESULT: facts: fact says: yes; fact says: ye" facts
+    passes "a fact proved twice, said once" "" driver_says "RESULT: twice: fact says: yes"$'\n' twice
+    rejects "no fact proved" "its checks proved nothing" driver silent
+    rejects "no fact proved fails the lane itself" "== lane silent: FAILED (status 1)" driver silent
     rejects "a check that fails" "does not say: no" driver failing
-    rejects "facts that differ fail the lane itself" "== lane missing: FAILED (status 1)" driver missing
-    rejects "no fact declared fails the lane itself" "== lane silent: FAILED (status 1)" driver silent
 }
 
 # ---- The test runs ---------------------------------------------------------------
@@ -336,62 +326,53 @@ test_project() {
         'set_tests_properties(B.Skips E.SkipsToo PROPERTIES SKIP_RETURN_CODE 77)' 'option(FAIL "" OFF)' \
         'if(FAIL)' '  add_test(NAME C.Fails COMMAND false)' 'endif()' >"$1/CMakeLists.txt"
 }
-# run_tests of the lane file LANE (its header), with the table of skips
+# run_tests of a run of KIND by the lane LANE, with the table of skips
 # SKIPS, over BUILD, its earlier logs gone; after --then, again with the
-# arguments that follow.  Usage: tests_of LANE SKIPS BUILD [CTEST_ARGS...] [--then CTEST_ARGS...]
+# arguments that follow.  Usage: tests_of KIND LANE SKIPS BUILD [CTEST_ARGS...] [--then CTEST_ARGS...]
 tests_of() {
     bash --noprofile --norc -c 'set -euo pipefail
         source .ci/lib/checks.sh
         source .ci/lib/build.sh
-        lane_file=$1 skips_table=$2 build=$3 first=()
-        shift 3
+        kind=$1 lane=$2 skips_table=$3 build=$4 first=()
+        shift 4
         while [ $# -gt 0 ] && [ "$1" != --then ]; do first+=("$1"); shift; done
         rm -f "$build"/ctest*.log
-        run_tests "$build" "${first[@]}"
-        [ $# -eq 0 ] || { shift; run_tests "$build" "$@"; }' tests_of "$@"
+        run_tests "$kind" "$build" "${first[@]}"
+        [ $# -eq 0 ] || { shift; run_tests "$kind" "$build" "$@"; }' tests_of "$@"
 }
 cases_run_tests() {
     test_project "$scratch/project"
     cmake -S "$scratch/project" -B "$scratch/tests" >/dev/null
     cmake -S "$scratch/project" -B "$scratch/failing" -DFAIL=ON >/dev/null
     printf '%s\n' '# KIND | TEST | why' 'skipping | B.Skips | it skips' 'both | B.Skips | it skips' \
-        'both | E.SkipsToo | it skips too' >"$scratch/skips"
-    printf '%s\n' '# tests: both' >"$scratch/lane-both"
-    printf '%s\n' '# tests: skipping' '# skips: E.SkipsToo: it skips here' >"$scratch/lane-own-skip"
-    printf '%s\n' '# tests: skipping' '# tests in tests: both' >"$scratch/lane-per-folder"
-    printf '%s\n' '# tests: skipping' >"$scratch/lane-skipping"
-    printf '%s\n' '# tests: nosuch' >"$scratch/lane-nosuch"
-    printf '%s\n' '# A lane that names no kind.' >"$scratch/lane-kindless"
-    printf '%s\n' '# tests: skipping' '# tests: both' >"$scratch/lane-two-kinds"
+        'both | E.SkipsToo | it skips too' 'own-lane | E.SkipsToo | it skips here' >"$scratch/skips"
     passes "a kind's skips" "tests/ctest.log: every test passed, 2 skipped as declared" \
-        tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests"
+        tests_of both a-lane "$scratch/skips" "$scratch/tests"
     passes "a lane's own skip beside its kind's" "tests/ctest.log: every test passed, 2 skipped as declared" \
-        tests_of "$scratch/lane-own-skip" "$scratch/skips" "$scratch/tests"
-    passes "the kind of a run in its folder" "tests/ctest.log: every test passed, 2 skipped as declared" \
-        tests_of "$scratch/lane-per-folder" "$scratch/skips" "$scratch/tests"
+        tests_of skipping own-lane "$scratch/skips" "$scratch/tests"
     passes "a run of some tests, by -R" "tests/ctest.log: every test passed, 0 skipped as declared" \
-        tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests" -R '^A\.'
+        tests_of both a-lane "$scratch/skips" "$scratch/tests" -R '^A\.'
     passes "a run of others, by -R" "tests/ctest.log: every test passed, 1 skipped as declared" \
-        tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests" -R 'Too$'
+        tests_of both a-lane "$scratch/skips" "$scratch/tests" -R 'Too$'
     passes "a second run, in a log of its own" \
         $'tests/ctest.log: every test passed, 2 skipped as declared\ntests/ctest-2.log: every test passed, 1 skipped as declared' \
-        tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/tests" --then -R 'Too$'
+        tests_of both a-lane "$scratch/skips" "$scratch/tests" --then -R 'Too$'
     rejects "a skip not declared" "skipped, but not declared: E.SkipsToo" \
-        tests_of "$scratch/lane-skipping" "$scratch/skips" "$scratch/tests"
-    rejects "a test that fails" "not every test passed" tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/failing"
+        tests_of skipping a-lane "$scratch/skips" "$scratch/tests"
+    rejects "a run that skips nothing, that skips" "skipped, but not declared: B.Skips" \
+        tests_of none a-lane "$scratch/skips" "$scratch/tests"
+    rejects "a test that fails" "not every test passed" tests_of both a-lane "$scratch/skips" "$scratch/failing"
     rejects "a kind the table lacks" "has no kind of test run 'nosuch'" \
-        tests_of "$scratch/lane-nosuch" "$scratch/skips" "$scratch/tests"
-    rejects "no kind named" "names no one kind of test run for tests" \
-        tests_of "$scratch/lane-kindless" "$scratch/skips" "$scratch/tests"
-    rejects "two kinds named" "names no one kind of test run for tests" \
-        tests_of "$scratch/lane-two-kinds" "$scratch/skips" "$scratch/tests"
+        tests_of nosuch a-lane "$scratch/skips" "$scratch/tests"
+    rejects "no kind named" "has no kind of test run ''" tests_of "" a-lane "$scratch/skips" "$scratch/tests"
     rejects "a folder of no tests" "not every test passed" \
-        tests_of "$scratch/lane-both" "$scratch/skips" "$scratch/project"
+        tests_of both a-lane "$scratch/skips" "$scratch/project"
 }
 
 cases_skips_of() {
     printf '%s\n' 'k | A.One | why' 'l | C.No | why' 'k | B.Two | why, with | bars' 'kk | D.Not | why' >"$scratch/skips"
     passes "the kind's tests" "" prints $'A.One\nB.Two' env skips_table="$scratch/skips" bash -c 'source .ci/lib/build.sh; skips_of k'
+    passes "a lane's own, which may be none" "" prints "" env skips_table="$scratch/skips" bash -c 'source .ci/lib/build.sh; lane_skips m'
     passes "the kinds of .ci/skips, each with tests" "" \
         bash -c 'source .ci/lib/build.sh; for kind in posix emulated wine windows; do [ -n "$(skips_of $kind)" ]; done'
     rejects "a kind of no row" "has no kind of test run 'm'" \

@@ -6,33 +6,31 @@
 : "${jobs:=$(nproc)}" "${scratch:=${A_CI_OUT:-build-ci}}"  # set by .ci/run and lane.sh
 : "${skips_table:=.ci/skips}"  # the framework's own tests name another
 
-# The tests a kind of test run skips (.ci/skips): a kind's own rows.
-# Usage: skips_of KIND
+# The tests a kind of test run skips (.ci/skips): a kind's own rows; or,
+# for a lane, its own, which may be none.  Usage: skips_of KIND; lane_skips LANE
 skips_of() {
     [ -n "${1:-}" ] && grep -q "^$1 | " "$skips_table" || { echo "$skips_table has no kind of test run '${1:-}'" >&2; return 1; }
+    lane_skips "$1"
+}
+lane_skips() {
     sed -n "s/^$1 | \([^ ]*\) | .*/\1/p" "$skips_table"
 }
 
 # ctest over BUILD with CI's options, its output in BUILD/ctest.log (a
-# later run's in ctest-2.log, ctest-3.log, ...), which
-# must show every test passed and the skips the lane declares for it: those
-# of the kind of run its header names ("# tests: KIND", or "# tests in
-# FOLDER: KIND" for the run in that folder), and its own ("# skips: TEST:
-# why"), less those a -R or -E of CTEST_ARGS leaves out. The summary goes into
-# the lane's RESULT line.  Usage: run_tests BUILD [CTEST_ARGS...]
-# shellcheck disable=SC2154  # lane_file is set by lane.sh
+# later run's in ctest-2.log, ctest-3.log, ...), which must show every
+# test passed and the skips declared for it: those of the KIND of run
+# (.ci/skips; none: the build's own checks, which skip nothing) and the
+# lane's own, less those a -R or -E of CTEST_ARGS leaves out. The summary
+# goes into the lane's RESULT line.  Usage: run_tests KIND BUILD [CTEST_ARGS...]
+# shellcheck disable=SC2154  # lane is set by lane.sh
 run_tests() {
-    local build=$1 name kind skips selected="" excluded="" argument log runs=1
-    shift
+    local kind=${1:-} build=${2:-} name skips="" selected="" excluded="" argument log runs=1
+    shift 2 || { echo "run_tests: the kind of run and the build" >&2; return 1; }
     log=$build/ctest.log
     while [ -e "$log" ]; do log=$build/ctest-$((runs += 1)).log; done
     name=$(basename "$build")
-    kind=$(header_values "$lane_file" "tests in $name")
-    [ -n "$kind" ] || kind=$(header_values "$lane_file" tests)
-    [ "$(wc -l <<<"$kind")" -eq 1 ] && [ -n "$kind" ] ||
-        { echo "$lane_file names no one kind of test run for $name ('# tests: KIND')" >&2; return 1; }
-    skips=$(skips_of "$kind") || return 1
-    skips+=$'\n'$(header_values "$lane_file" skips | sed 's/:.*//')
+    [ "$kind" = none ] || skips=$(skips_of "$kind") || return 1
+    skips+=$'\n'$(lane_skips "$lane")
     for argument; do
         [ "$selected" != next ] || selected=$argument
         [ "$excluded" != next ] || excluded=$argument
@@ -67,44 +65,43 @@ readme_command() {
         found && /^    / { sub(/^    /, ""); print; exit }' "${2:-README.md}"
 }
 
-# Configures BUILD for a Linux TARGET with Debian's cross compiler.
-# Usage: configure_cross TARGET BUILD [CMAKE_ARGS...]
-configure_cross() {
-    local target=$1 build=$2
-    shift 2
-    cmake -B "$build" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$target" \
-        -DCMAKE_CXX_COMPILER="$target-linux-gnu-g++" -DBUILD_TESTING=OFF "$@"
+# The README's two set-up commands, run as it gives them, in a copy of the
+# tree in DIR/tree: the example must be answered and the tests pass,
+# skipping only what a POSIX run skips (their output in DIR/ctest.log).
+# Usage: readme_commands_pass DIR
+readme_commands_pass() {
+    local folder=$1 example_command test_command example_output
+    example_command=$(readme_command "Build and run the program on the example")
+    test_command=$(readme_command "Build and run the tests")
+    if [ -z "$example_command" ] || [ -z "$test_command" ]; then
+        echo "README.md: a set-up command is missing" >&2
+        return 1
+    fi
+    rm -rf "$folder"
+    mkdir -p "$folder/tree"
+    git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$folder/tree"
+    example_output=$(cd "$folder/tree" && bash -c "$example_command" | tail -n 1) ||
+        { echo "README example failed" >&2; return 1; }
+    answers_example "the README example${CMAKE_GENERATOR:+ through $CMAKE_GENERATOR}" "$example_output"
+    (cd "$folder/tree" && bash -c "$test_command") | tee "$folder/ctest.log" || true
+    # shellcheck disable=SC2046  # one test name a word
+    tests_passed "$folder/ctest.log" $(skips_of posix)
 }
 
 # Builds the program configured in BUILD, and the tests for this machine
 # in BUILD-tests, which run it (and a_seams.exe, where BUILD made one)
-# through the launcher.  Usage: build_and_test BUILD PROGRAM_NAME WINDOWS(ON|OFF) LAUNCHER...
+# through the launcher, a run of KIND.
+# Usage: build_and_test KIND BUILD PROGRAM_NAME WINDOWS(ON|OFF) LAUNCHER...
 build_and_test() {
-    local build=$1 program=$2 windows=$3 launcher seams=""
-    shift 3
+    local kind=$1 build=$2 program=$3 windows=$4 launcher seams=""
+    shift 4
     cmake --build "$build" -j "$jobs"
     launcher=$(IFS=';'; echo "$*")
     [ ! -e "$build/a_seams.exe" ] || seams=$PWD/$build/a_seams.exe
     cmake -B "$build-tests" -DA_TEST_PROGRAM="$PWD/$build/$program" "-DA_TEST_LAUNCHER=$launcher" \
         -DA_TEST_WINDOWS="$windows" -DA_TEST_SEAMS_PROGRAM="$seams"
     cmake --build "$build-tests" -j "$jobs"
-    run_tests "$build-tests"
-}
-
-# A Linux TARGET under qemu-user, built in the lane's TARGET folder: the
-# program cross-built, the tests run through the emulator (started by
-# name: binfmt may be missing), given the target's libraries (-L) for a
-# dynamic PIE where the C library has no static one; the program checked
-# to be hardened, for its processor, and the kind configure said, read
-# from a file of that processor's word size and byte order.
-# Usage: cross_linux TARGET EMULATOR MACHINE (as readelf names it) [CMAKE_ARGS...]
-cross_linux() {
-    local target=$1 emulator=$2 machine=$3 readelf=$1-linux-gnu-readelf build=$scratch/$1
-    shift 3
-    configure_cross "$target" "$build" "$@"
-    build_and_test "$build" a OFF "$emulator" -L "/usr/$target-linux-gnu"
-    hardening_holds "$readelf" "$build/a" "MACHINE=$machine" "OBJECTS=$(build_lines "$build" a object)"
-    linked_as_said "$readelf" "$build"
+    run_tests "$kind" "$build-tests"
 }
 
 # Builds the .deb and .tar.gz in DIR/build-linux and the .zip in
@@ -134,4 +131,59 @@ build_as_debian() {
     # from their commands, which blhc then takes for a quiet build.
     CXX=g++ cmake -B "$1" -DCMAKE_BUILD_TYPE=None -DA_STATIC=OFF -DCMAKE_RULE_MESSAGES=OFF
     cmake --build "$1" -j "$jobs" --verbose
+}
+
+# A row of .ci/builds, NAME (see there), run as the lane of its name: its
+# environment (CI's CXXFLAGS after its own), configure, which must warn of
+# nothing, the build, the suite, the hardening it must show, and both
+# packages; for a cross row, the program's tests built for this machine
+# and run through the row's launcher.  Usage: build_row NAME
+build_row() {
+    local name=$1 kind environment configure hardening build=$scratch/build ci_cxxflags=${CXXFLAGS:-} launcher
+    local arguments=()
+    kind=$(build_field "$name" 4) && environment=$(build_field "$name" 5) && configure=$(build_field "$name" 6) &&
+        hardening=$(build_field "$name" 7) || return 1
+    unset CXXFLAGS
+    [ -z "$environment" ] || eval "export $environment"
+    export CXXFLAGS="${CXXFLAGS:+$CXXFLAGS }$ci_cxxflags"
+    eval "arguments=($configure)"
+    case $kind in
+        native | multi) ;;
+        "cross "*)
+            launcher=${kind#cross }
+            # The program's tests are built below, for this machine: here,
+            # the build's own checks alone.
+            arguments+=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
+            ;;
+        *) echo "$name: a kind is native, multi or cross LAUNCHER..., not '$kind'" >&2; return 1 ;;
+    esac
+    cmake -B "$build" "${arguments[@]}" 2>&1 | tee "$scratch/configure.log"
+    warns_of_nothing "$scratch/configure.log"
+    cmake --build "$build" -j "$jobs"
+    # The rows that read only the compiler and the generator (labelled
+    # toolchain-rows) are the README build's where this row builds with
+    # its compiler, CMake's default c++, and its generator, the default.
+    local only_own=()
+    if [ -z "${launcher:-}" ] && grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$(command -v c++)" "$build/CMakeCache.txt" &&
+        grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$build/CMakeCache.txt"; then
+        only_own=(-LE toolchain-rows)
+    fi
+    if [ -n "${launcher:-}" ]; then
+        run_tests none "$build"
+    else
+        run_tests posix "$build" "${only_own[@]}"
+    fi
+    hardening_reads "$build/Testing/Temporary/LastTest.log" "$hardening"
+    if [ "$kind" = multi ]; then
+        built_only "$build" Release
+        cmake --build "$build" --config Debug -j "$jobs"
+        run_tests posix "$build" -C Debug
+    fi
+    packages_made "$build"
+    if [ -n "${launcher:-}" ]; then
+        unset CXXFLAGS LDFLAGS
+        export CXXFLAGS=$ci_cxxflags
+        # shellcheck disable=SC2086  # the launcher's words
+        build_and_test emulated "$build" a OFF $launcher
+    fi
 }

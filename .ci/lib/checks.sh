@@ -157,44 +157,22 @@ pe_unstamped() {
     proved "$(shown "$1") is stamped 0"
 }
 
-# cpack, run as COMMAND..., fails, says TEXT and leaves no package in the
-# folder it ran in.  Usage: package_fails_cleanly TEXT COMMAND...
-package_fails_cleanly() {
-    local text=${1:-} said status=0 left
-    shift || true
-    [ -n "$text" ] && [ $# -gt 0 ] || { echo "package_fails_cleanly: the text it must say, and the command" >&2; return 1; }
-    said=$("$@" 2>&1) || status=$?
-    said=$(tr -s '[:space:]' ' ' <<<"$said")
-    left=$(find . -maxdepth 1 \( -name 'a-*.tar.gz' -o -name 'a-*.zip' -o -name 'a_*.deb' \) -print)
-    if [ "$status" -eq 0 ]; then
-        echo "$*: a package was made: $said" >&2
-        return 1
-    elif [[ $said != *"$text"* ]]; then
-        echo "$*: failed without saying '$text': $said" >&2
-        return 1
-    elif [ -n "$left" ]; then
-        echo "$*: failed, but left $left" >&2
-        return 1
-    fi
-    proved "$* fails, saying '$text', and leaves no package"
-}
-
-# The package BUILD makes is named for the processor its program is
-# built for, as readelf reads it.  Usage: package_named_for_program BUILD
-package_named_for_program() {
-    local name machine processor
-    readable "$1/CPackConfig.cmake" "$1/a" || return 1
-    name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$1/CPackConfig.cmake")
-    machine=$(readelf -h "$1/a" | sed -n 's/^ *Machine: *//p')
-    case "$machine" in
-        *X86-64) processor=x86_64 ;;
-        *80386) processor=i686 ;;
-        AArch64) processor=aarch64 ;;
-        *S/390) processor=s390x ;;
-        *) echo "$1/a: a machine this check does not name: ${machine:-none}" >&2; return 1 ;;
-    esac
-    [[ $name == *"-Linux-$processor" ]] || { echo "$1: the package ${name:-(none)} holds a program for $processor" >&2; return 1; }
-    proved "$(shown "$1")'s package $name is named for its program's processor"
+# The packed program PACKED (stripped) has the hardening the program BUILT
+# has where a stripped program shows it (its kind, RELRO, binding at start,
+# its stack), as tests/build/check_hardening.cmake reads both.
+# Usage: packed_as_built PACKED BUILT
+packed_as_built() {
+    local packed built file said
+    readable "${1:-}" "${2:-}" || return 1
+    ! [ "$1" -ef "$2" ] || { echo "$1 and $2 are the same file" >&2; return 1; }
+    for file in "$1" "$2"; do
+        said=$(cmake -DREADELF=readelf -DOBJDUMP=objdump "-DPROGRAM=$file" -P tests/build/check_hardening.cmake 2>&1) ||
+            { echo "$file: $said" >&2; return 1; }
+        said=$(sed -n "s|^-- $file: ||p" <<<"$said" | tr ' ' '\n' | grep -xE 'static-pie|dynamic-pie|static|dynamic|relro|now|noexecstack' | tr '\n' ' ')
+        if [ "$file" = "$1" ]; then packed=$said; else built=$said; fi
+    done
+    [ -n "$built" ] && [ "$packed" = "$built" ] || { echo "$1 is '${packed}', where $2 is '${built}'" >&2; return 1; }
+    proved "$(shown "$1") is ${packed% }, as $(shown "$2") is"
 }
 
 # The .deb declares the C library it links, as lintian asks of a dynamic
@@ -207,17 +185,18 @@ declares_libc() {
     proved "$(shown "$1") depends on libc6"
 }
 
-# lintian as Debian checks a package, but for what belongs to whoever
-# makes a Debian source package (the maintainer's contact, a
-# Debian-format changelog: lintian takes a version without a Debian
-# revision for a native package, whose changelog.gz it reads as one) and
-# the one-letter name, which is the program's.  Usage: lintian_passes DEB
+# lintian passes the .deb as Debian checks a package, with no tag hidden:
+# no error or warning, at the pedantic level; what the package's own
+# override file sets aside, each with its reason there, is said.
+# Usage: lintian_passes DEB
 lintian_passes() {
+    local overridden
     readable "$1" || return 1
-    lintian --pedantic --fail-on error,warning \
-        --suppress-tags bad-package-name,malformed-contact,syntax-error-in-debian-changelog "$1" >&2 ||
-        { echo "lintian fails $1" >&2; return 1; }
-    proved "lintian passes $(shown "$1")"
+    lintian --pedantic --fail-on error,warning "$1" >&2 || { echo "lintian fails $1" >&2; return 1; }
+    # lintian fails a run that shows the overrides and fails on tags at once.
+    overridden=$(lintian --pedantic --show-overrides "$1" 2>&1) || { echo "lintian fails $1: $overridden" >&2; return 1; }
+    overridden=$(sed -n 's/^O: [^:]*: \([^ ]*\).*/\1/p' <<<"$overridden" | sort -u | tr '\n' ' ')
+    proved "lintian passes $(shown "$1"), overriding only ${overridden:-nothing}"
 }
 
 # The file was written at a umask that lets the group write.  Usage: group_writable FILE
@@ -264,7 +243,7 @@ same_packages() {
     local package
     [ $# -eq 2 ] && [ -d "$1" ] && [ -d "$2" ] || { echo "same_packages: two folders of packages" >&2; return 1; }
     ! [ "$1" -ef "$2" ] || { echo "$1 and $2 are the same folder" >&2; return 1; }
-    for package in "$1"/build-linux/a_*.deb "$1"/build-linux/a-*.tar.gz "$1"/build-windows/a-*.zip; do
+    for package in "$1"/build-linux/a-cli_*.deb "$1"/build-linux/a-*.tar.gz "$1"/build-windows/a-*.zip; do
         [ -f "$package" ] || { echo "no package $package" >&2; return 1; }
         cmp -- "$package" "$2/${package#"$1"/}" >&2 || { echo "$package and its twin in $2 differ" >&2; return 1; }
     done
@@ -273,90 +252,26 @@ same_packages() {
 
 # ---- The program, as built ----------------------------------------------------
 
-# What tests/check_hardening.cmake checks of an ELF program (see there):
-# position independence, and with RECORD the hardening configure recorded
-# it chose, without it full RELRO, binding at start, a stack that is not
-# executable and the stack protector; and what the options ask for besides.
-# Usage: hardening_holds READELF PROGRAM [NAME=VALUE...] (RECORD, STATIC,
-#        STRIPPED, MACHINE, FORTIFIED, CONTROL_FLOW, OBJECTS)
-hardening_holds() {
-    local readelf=${1:-} program=${2:-} definitions=() each name value fact word
-    local -A given=()
-    shift 2 || { echo "hardening_holds: readelf and the program" >&2; return 1; }
-    readable "$program" || return 1
-    for each; do
-        name=${each%%=*}
-        value=${each#*=}
-        case $name in
-            STATIC | STRIPPED | FORTIFIED) [[ $value =~ ^(ON|OFF)$ ]] || { echo "$name=$value: ON or OFF" >&2; return 1; } ;;
-            MACHINE | OBJECTS) [ -n "$value" ] || { echo "$name has no value" >&2; return 1; } ;;
-            RECORD) readable "$value" || return 1 ;;
-            CONTROL_FLOW) [[ $value =~ ^(x86|arm)$ ]] || { echo "CONTROL_FLOW=$value: x86 or arm" >&2; return 1; } ;;
-            *) echo "hardening_holds has no option $each" >&2; return 1 ;;
-        esac
-        given[$name]=$value
-        definitions+=("-D$each")
-    done
-    cmake -DREADELF="$readelf" -DPROGRAM="$program" "${definitions[@]}" -P tests/check_hardening.cmake >&2 || return 1
-    fact="a PIE"
-    if [ -n "${given[RECORD]:-}" ]; then
-        [ "$(sed -n 's/^set(A_LINKED_STATICALLY \(.*\))$/\1/p' "${given[RECORD]}")" != ON ] || fact="a static PIE"
-        fact+=" with"
-        for word in PROTECTOR RELRO BINDING EXECSTACK FLOW FORTIFY; do
-            word=$(sed -n "s/^set(A_$word \[\[\(.*\)\]\])$/\1/p" "${given[RECORD]}")
-            fact+=" ${word:-(none)}"
-        done
-        fact+=", as $(shown "${given[RECORD]}") records"
-    else
-        [ "${given[STATIC]:-OFF}" = OFF ] || fact="a static PIE"
-        fact+=", full RELRO, bound at start, its stack not executable"
-        [ "${given[STRIPPED]:-OFF}" = ON ] || fact+=", with the stack protector"
-    fi
-    [ "${given[FORTIFIED]:-OFF}" = OFF ] || fact+=", fortified"
-    [ -z "${given[MACHINE]:-}" ] || fact+=", for ${given[MACHINE]}"
-    [ -z "${given[CONTROL_FLOW]:-}" ] || fact+=", its objects with ${given[CONTROL_FLOW]} control-flow protection"
-    proved "$(shown "$program") is $fact"
-}
-
-# a's object in BUILD carries the note of control-flow protection (KIND:
-# x86, IBT and SHSTK; arm, BTI and PAC), which the program has only where
-# the C library's startup files do too; a itself is hardened for MACHINE.
-# Usage: object_protected READELF BUILD MACHINE KIND
-object_protected() {
-    local object
-    [ $# -eq 4 ] || { echo "object_protected: readelf, the build, its machine and the protection's kind" >&2; return 1; }
-    object=$(build_lines "$2" a object) || return 1
-    hardening_holds "$1" "$2/a" "MACHINE=$3" "CONTROL_FLOW=$4" "OBJECTS=$object"
-}
-
-# The file carries x86's note of control-flow protection.  Usage: has_cet_note FILE
-has_cet_note() {
-    local notes
-    readable "$1" || return 1
-    notes=$(readelf -nW "$1" 2>&1) || { echo "$1 is no ELF file readelf can read" >&2; return 1; }
-    grep 'x86 feature: IBT, SHSTK' >/dev/null <<<"$notes" || { echo "$1 has no control-flow protection" >&2; return 1; }
-    proved "$(shown "$1") has x86's control-flow protection note"
-}
-
 # hardening-check passes BUILD's a, with no check turned off where this
 # toolchain can make a program with control-flow protection at all: it
 # shows in a program only where every object of the link has it, and
 # Debian 12's startup files (crti.o, Scrt1.o) have neither the note nor
-# the instructions. There a's own object must have it.
+# the instructions. There a's own code must have it, as the suite's
+# Hardening.Executable read it (the build's LastTest.log).
 # Usage: hardened_as_distributions_harden BUILD
 hardened_as_distributions_harden() {
-    local object
-    local lack=1
+    local lack=1 facts
     readable "$1/a" || return 1
     if [ "$(uname -m)" = x86_64 ]; then
         startup_files_lack_cet && lack=0 || lack=$?
         [ "$lack" -ne 2 ] || return 1
     fi
     if [ "$lack" -eq 0 ]; then
-        object=$(build_lines "$1" a object) || return 1
-        quietly has_cet_note "$object" || return 1
+        readable "$1/Testing/Temporary/LastTest.log" || return 1
+        facts=$(sed -n "s|^-- .*/a: ||p" "$1/Testing/Temporary/LastTest.log" | head -n 1)
+        [[ " $facts " == *" ibt "* ]] || { echo "$1/a: its own code has no landing pads of IBT: ${facts:-unread}" >&2; return 1; }
         hardening-check --nocfprotection "$1/a" >&2 || { echo "hardening-check fails $1/a" >&2; return 1; }
-        proved "hardening-check passes $(shown "$1")/a, whose startup files have no control-flow protection, and a.cpp's object has it"
+        proved "hardening-check passes $(shown "$1")/a, whose startup files have no control-flow protection, and a's own code has it"
     else
         hardening-check "$1/a" >&2 || { echo "hardening-check fails $1/a" >&2; return 1; }
         proved "hardening-check passes $(shown "$1")/a"
@@ -371,7 +286,7 @@ linked_as_said() {
     readable "$2/CMakeCache.txt" "$program" || return 1
     said=$(sed -n 's/^A_LINKED_AS:INTERNAL=//p' "$2/CMakeCache.txt")
     [ -n "$said" ] || { echo "$2: configure said nothing of how a is linked" >&2; return 1; }
-    cmake -DREADELF="$1" -DPROGRAM="$program" -DEXPECTED="$said" -P tests/check_executable_kind.cmake >&2 || return 1
+    cmake -DREADELF="$1" -DPROGRAM="$program" -DEXPECTED="$said" -P tests/build/check_executable_kind.cmake >&2 || return 1
     proved "$(shown "$program") is $said, as configure said"
 }
 
@@ -426,79 +341,6 @@ instructions_per_value() {
     proved "$(shown "$program") takes at most $most instructions a value for step 1 from $from to $to values"
 }
 
-# ---- The build's lines ----------------------------------------------------------
-
-# a.cpp is compiled in BUILD with each FLAG, the last of its family on the
-# line: what the build adds, where no check of the program can see it go (a
-# level of fortify, stack clash probes in code with no frame of a page).
-# Usage: compiled_with BUILD FLAG...
-compiled_with() {
-    local words
-    [ $# -ge 2 ] || { echo "compiled_with: the build and the flags" >&2; return 1; }
-    words=$(build_lines "$1" a compile) || return 1
-    line_holds "$1: a.cpp's compile" "${@:2}" <<<"$words" || return 1
-    proved "$(shown "$1"): a.cpp is compiled with ${*:2}"
-}
-# a is linked in BUILD with each FLAG, the last of its family on the line.
-# Usage: linked_with BUILD FLAG...
-linked_with() {
-    local words
-    [ $# -ge 2 ] || { echo "linked_with: the build and the flags" >&2; return 1; }
-    words=$(build_lines "$1" a link) || return 1
-    line_holds "$1: a's link" "${@:2}" <<<"$words" || return 1
-    proved "$(shown "$1"): a is linked with ${*:2}"
-}
-
-# The level a.cpp is optimised at in BUILD: the last -O of its compile
-# line, -O0 where it has none.  Usage: optimised_at BUILD LEVEL
-optimised_at() {
-    local words level
-    [ $# -eq 2 ] && [[ $2 == -O* ]] || { echo "optimised_at: the build and a level (-O...)" >&2; return 1; }
-    words=$(build_lines "$1" a compile) || return 1
-    level=$(grep -x -- '-O.*' <<<"$words" | tail -n 1 || true)
-    [ "${level:--O0}" = "$2" ] || { echo "$1: a.cpp is optimised at ${level:-no level}, not at $2" >&2; return 1; }
-    proved "$(shown "$1"): a.cpp is optimised at $2"
-}
-
-# a's link line in BUILD has no flag of the family of any FLAG (in any
-# spelling): a linker that knows none of them (Apple's) refuses them.
-# Usage: linked_without BUILD FLAG...
-linked_without() {
-    local words flag family word
-    [ $# -ge 2 ] || { echo "linked_without: the build and the flags" >&2; return 1; }
-    words=$(build_lines "$1" a link) || return 1
-    for flag in "${@:2}"; do
-        family=$(flag_family "$flag")
-        while IFS= read -r word; do
-            [ "$(flag_family "$word")" != "$family" ] || { echo "$1: a is linked with $word" >&2; return 1; }
-        done <<<"$words"
-    done
-    proved "$(shown "$1"): a is linked without ${*:2}"
-}
-
-# The builder's choices hold in BUILD: none of the project's own hardening
-# or loop-alignment flags on a's compile line, nor its RELRO and BIND_NOW
-# on its link line, where the builder's flags named their families.
-# Usage: keeps_builders_flags BUILD
-keeps_builders_flags() {
-    local compile link flag
-    [ $# -eq 1 ] || { echo "keeps_builders_flags: the build" >&2; return 1; }
-    compile=$(build_lines "$1" a compile) && link=$(build_lines "$1" a link) || return 1
-    for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection -falign-loops=64; do
-        if grep -qxF -- "$flag" <<<"$compile"; then
-            echo "$1: a is compiled with the project's $flag, after the builder's choice" >&2
-            return 1
-        fi
-    done
-    for flag in -Wl,-z,relro -Wl,-z,now; do
-        if grep -qxF -- "$flag" <<<"$link"; then
-            echo "$1: a is linked with the project's $flag, after the builder's choice" >&2
-            return 1
-        fi
-    done
-    proved "$(shown "$1"): a has none of the project's hardening or alignment flags"
-}
-
 # blhc, Debian's check of a build log, finds every hardening flag on
 # every compile and link line of LOG.  Usage: blhc_passes LOG
 blhc_passes() {
@@ -509,14 +351,15 @@ blhc_passes() {
     proved "blhc --all passes $(shown "$1")"
 }
 
-# A multi-configuration BUILD holds CONFIG's a and no other
+# A Ninja Multi-Config BUILD holds its default configuration's a, at the
+# top of the build as a single configuration's is, and no other
 # configuration's.  Usage: built_only BUILD CONFIG
 built_only() {
     local other
     [ -n "${2:-}" ] || { echo "built_only: the build and its configuration" >&2; return 1; }
-    [ -f "$1/$2/a" ] && [ -x "$1/$2/a" ] || { echo "$1: no $2 a was built" >&2; return 1; }
+    [ -f "$1/a" ] && [ -x "$1/a" ] || { echo "$1: no $2 a was built at $1/a" >&2; return 1; }
     for other in Debug Release RelWithDebInfo MinSizeRel; do
-        [ "$other" = "$2" ] || [ ! -e "$1/$other/a" ] || { echo "$1: $other was built too" >&2; return 1; }
+        [ ! -e "$1/$other/a" ] || { echo "$1: $other was built too" >&2; return 1; }
     done
     proved "$(shown "$1") holds $2's a alone"
 }
@@ -537,6 +380,83 @@ all_dll_runtime() {
         return 1
     fi
     proved "$(shown "$1"): the tests and GoogleTest are compiled for the DLL C runtime"
+}
+
+# ---- A build ----------------------------------------------------------------
+
+# Configure, whose output LOG holds, warned of nothing in the project's
+# files or in the modules they call: CMake's own words on what it was
+# given ("Manually-specified variables were not used", of a packager's
+# usual entries) are no warning of the project's.  Usage: warns_of_nothing LOG
+warns_of_nothing() {
+    readable "${1:-}" || return 1
+    grep -q '^-- Configuring done' "$1" || { echo "$1 is no log of a configure that ended" >&2; return 1; }
+    if grep -nE '^CMake Warning( \(dev\))? at ' "$1" >&2; then echo "configure warned (above, $1)" >&2; return 1; fi
+    proved "$(shown "$1"): configure warned of nothing"
+}
+
+# Configure (its output LOG) put CMake's own Release flags for BUILD's
+# compiler (its cache's CMAKE_CXX_FLAGS_RELEASE) first on the line, as a
+# build with no build type gets them.  Usage: release_flags_first LOG BUILD
+release_flags_first() {
+    local flags
+    readable "${1:-}" "${2:-}/CMakeCache.txt" || return 1
+    flags=$(sed -n 's/^CMAKE_CXX_FLAGS_RELEASE:STRING=//p' "$2/CMakeCache.txt")
+    [ -n "$flags" ] || { echo "$2: no CMAKE_CXX_FLAGS_RELEASE in its cache" >&2; return 1; }
+    grep -F -- "a: the project's flags, first on each line, the builder's after: $flags " "$1" >/dev/null ||
+        { echo "$1 does not put CMake's Release flags, $flags, first" >&2; return 1; }
+    proved "$(shown "$1"): CMake's Release flags first ($flags), with no build type"
+}
+
+# The probe Hardening.Executable held the program to (its output in LOG,
+# ctest's LastTest.log) shows EXPECT: "promised", every promise of the
+# project's flags; or words -FACT, none of those facts (a builder's
+# opt-out); or "-", nothing asked.  Usage: hardening_reads LOG EXPECT
+hardening_reads() {
+    local log=${1:-} expect=${2:-} probe not fact lacking=()
+    readable "$log" || return 1
+    probe=$(sed -n 's/^-- the probe built alike: \([^;]*\);.*/\1/p' "$log" | head -n 1)
+    [ -n "$probe" ] || { echo "$log holds no reading of Hardening.Executable's probe" >&2; return 1; }
+    case $expect in
+        -) return 0 ;;
+        promised)
+            not=$(sed -n 's/^-- of what the project.s flags promise, the probe shows: .*; not: \(.*\)$/\1/p' "$log" | head -n 1)
+            [ "$not" = none ] || { echo "$log: the probe does not show what the project's flags promise: ${not:-unsaid}" >&2; return 1; }
+            proved "$(shown "$log"): the probe built alike shows every promise of the project's flags"
+            ;;
+        *)
+            for fact in $expect; do
+                [[ $fact == -?* ]] || { echo "hardening_reads: promised, -, or -FACT words, not '$fact'" >&2; return 1; }
+                [[ " $probe " != *" ${fact#-} "* ]] || { echo "$log: the probe built alike shows ${fact#-}: $probe" >&2; return 1; }
+                lacking+=("${fact#-}")
+            done
+            proved "$(shown "$log"): the probe built alike shows no ${lacking[*]}"
+            ;;
+    esac
+}
+
+# cpack makes BUILD's .deb and .tar.gz.  Usage: packages_made BUILD
+packages_made() {
+    local made
+    [ -f "${1:-}/CPackConfig.cmake" ] || { echo "${1:-(none)} is no build CPack packs" >&2; return 1; }
+    (cd "$1" && rm -f ./*.deb ./*.tar.gz && cpack -G DEB && cpack -G TGZ) >&2 || { echo "$1: cpack failed" >&2; return 1; }
+    made=$(cd "$1" && ls ./*.deb ./*.tar.gz 2>/dev/null | wc -l)
+    [ "$made" -eq 2 ] || { echo "$1: cpack made $made packages, not a .deb and a .tar.gz" >&2; return 1; }
+    proved "$(shown "$1"): cpack made the .deb and the .tar.gz"
+}
+
+# The tests BUILD leaves out (tests-left-out.txt, configure's list) are
+# none but those .ci/skips declares left out of KIND's build.
+# Usage: left_out_only BUILD KIND
+left_out_only() {
+    local list=${1:-}/tests-left-out.txt declared left unexpected
+    [ -n "${2:-}" ] || { echo "left_out_only: the build and its kind" >&2; return 1; }
+    readable "$list" || return 1
+    declared=$(lane_skips "left out of $2" | sort -u)
+    left=$(sed 's/: .*//' "$list" | sort -u)
+    unexpected=$(comm -23 <(printf '%s\n' "$left") <(printf '%s\n' "$declared") | grep . || true)
+    [ -z "$unexpected" ] || { echo "$list: left out, but not declared: $(tr '\n' ' ' <<<"$unexpected")" >&2; return 1; }
+    proved "$(shown "$1") leaves out no test but those declared for $2"
 }
 
 # ---- Tests --------------------------------------------------------------------

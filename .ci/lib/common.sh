@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # What the checks, the lanes and the driver share: the facts a check
-# proves, the lines of a lane's header, the guard on a check's inputs, and
-# a build's compile and link lines. Sourced by checks.sh; defines functions
-# only.
+# proves, the lines of a lane's header and the rows of the table of
+# builds, the guard on a check's inputs, and a build's compile and link
+# lines. Sourced by checks.sh; defines functions only.
 
 # A lane's own folder (.ci/lib/lane.sh); outside a lane, CI's own.
 : "${scratch:=${A_CI_OUT:-build-ci}}"
@@ -29,6 +29,24 @@ shown() {
 header_values() {
     [ -f "$1" ] || { echo "$1: no such lane" >&2; return 1; }
     sed -n "s/^# $2: *//p" "$1"
+}
+
+# The table of the lanes that are a build and the suite (.ci/builds): the
+# names of its rows, one a line; and field FIELD of the row NAME (1 its
+# name, 2 its set-ups, 3 its packages, 4 its kind, 5 its environment, 6 its
+# configure arguments, 7 its hardening, 8 what it is), the fields between
+# " | ".  Usage: build_rows; build_field NAME FIELD
+: "${builds_table:=.ci/builds}"
+build_rows() {
+    awk -F ' *[|] *' '!/^#/ && NF { print $1 }' "$builds_table"
+}
+build_field() {
+    local found
+    found=$(awk -F ' *[|] *' -v name="$1" '!/^#/ && $1 == name { n++ } END { print n + 0 }' "$builds_table")
+    [ "$found" -eq 1 ] || { echo "$builds_table has no one row '$1'" >&2; return 1; }
+    awk -F ' *[|] *' -v name="$1" -v field="$2" '!/^#/ && $1 == name {
+            if (NF != 8) { print name ": " NF " fields, not 8" > "/dev/stderr"; exit 1 }
+            print $field }' "$builds_table"
 }
 
 # Fails, saying which, unless every FILE exists as a file that can be
@@ -94,51 +112,6 @@ elf_sections() {
     readable "$1" || return 1
     readelf -SW "$1" 2>&1 || { echo "$1 is no ELF file readelf can read" >&2; return 1; }
 }
-# The family of a compiler or linker flag: the flags that undo or change
-# one another (-fX, -fno-X and -fX=Y; the stack protector's levels; -DX
-# and -UX, also through -Wp,; every -O; -z's words of one kind, in either
-# spelling), so that the last of a family on a line is the one that holds.
-# Usage: flag_family FLAG
-flag_family() {
-    local flag=$1
-    case $flag in
-        -Wl,-z,* | -Wl,-z?*) flag=${flag#-Wl,-z} ;;
-        -Wp,-[DU]*) flag=${flag#-Wp,} ;;
-    esac
-    case $flag in
-        -O* | /O*) echo "optimisation" ;;
-        ,now | ,lazy | now | lazy) echo "binding" ;;
-        ,relro | ,norelro | relro | norelro) echo "relro" ;;
-        ,execstack | ,noexecstack | execstack | noexecstack) echo "stack execution" ;;
-        -fstack-protector* | -fno-stack-protector) echo "stack protector" ;;
-        -D* | -U*) flag=${flag#-[DU]}; echo "macro ${flag%%=*}" ;;
-        -fno-*) flag=${flag#-fno-}; echo "-f${flag%%=*}" ;;
-        -f* | -m*) echo "${flag%%=*}" ;;
-        *) echo "$flag" ;;
-    esac
-}
-# Each FLAG is on the line WHAT (one word a line on standard input) and is
-# the last of its family there, so that no later flag undoes it.
-# Usage: line_holds WHAT FLAG... <WORDS
-line_holds() {
-    local what=$1 words flag family last word
-    shift
-    [ $# -gt 0 ] || { echo "$what: no flag to look for" >&2; return 1; }
-    words=$(cat)
-    [ -n "$words" ] || { echo "$what: no words" >&2; return 1; }
-    for flag; do
-        family=$(flag_family "$flag")
-        last=""
-        while IFS= read -r word; do
-            [ "$(flag_family "$word")" != "$family" ] || last=$word
-        done <<<"$words"
-        if [ "$last" != "$flag" ]; then
-            echo "$what: not $flag but ${last:-none of its family}: $(tr '\n' ' ' <<<"$words")" >&2
-            return 1
-        fi
-    done
-}
-
 # Runs a check whose fact another check's stands for: it writes down
 # none of its own.  Usage: quietly CHECK ARGS...
 quietly() { A_CI_PROVED="" "$@"; }
@@ -193,27 +166,18 @@ inputs_made() {
 
 # ---- The lane's account ------------------------------------------------------------
 
-# Ends a lane: the facts its checks proved (A_CI_PROVED) must be the ones
-# its header declares, "# proves: FACT" a line, each once; then the
-# RESULT line, made of them and of the tests' summaries, if any ran.
-# Usage: lane_done
-# shellcheck disable=SC2154  # lane and lane_file are set by lane.sh
+# Ends a lane: its RESULT line, made of the facts its checks proved
+# (A_CI_PROVED), each once, in the order they were proved, and of the
+# tests' summaries, if any ran. A lane that proved nothing has checked
+# nothing, and fails.  Usage: lane_done
+# shellcheck disable=SC2154  # lane is set by lane.sh
 lane_done() {
-    local declared proved missing undeclared summaries=""
-    declared=$(header_values "$lane_file" proves) || return 1
-    [ -n "$declared" ] || { echo "$lane_file declares no fact it proves" >&2; return 1; }
+    local proved summaries=""
     readable "$A_CI_PROVED" || return 1
-    proved=$(cat "$A_CI_PROVED")
-    missing=$(comm -23 <(sort <<<"$declared") <(sort <<<"$proved") | grep . || true)
-    undeclared=$(comm -13 <(sort <<<"$declared") <(sort <<<"$proved") | grep . || true)
-    if [ -n "$missing" ] || [ -n "$undeclared" ]; then
-        [ -z "$missing" ] || printf 'declared, but not proved: %s\n' "${missing//$'\n'/$'\n'declared, but not proved: }" >&2
-        [ -z "$undeclared" ] || printf 'proved, but not declared: %s\n' "${undeclared//$'\n'/$'\n'proved, but not declared: }" >&2
-        echo "$lane: its checks did not prove what its header declares" >&2
-        return 1
-    fi
+    proved=$(awk '!seen[$0]++' "$A_CI_PROVED")
+    [ -n "$proved" ] || { echo "$lane: its checks proved nothing" >&2; return 1; }
     [ ! -s "$scratch/summaries" ] || summaries="; tests: $(joined "$(cat "$scratch/summaries")")"
-    echo "RESULT: $lane: $(joined "$declared")$summaries"
+    echo "RESULT: $lane: $(joined "$proved")$summaries"
 }
 
 # The lines given, as one, with "; " between them.  Usage: joined LINES
@@ -233,7 +197,6 @@ wineserver_of() {
     done
     return 1
 }
-
 # Whether this machine's C library startup files lack control-flow
 # protection, so that no program linked with them has it: an empty
 # program built with -fcf-protection shows.  Usage: startup_files_lack_cet

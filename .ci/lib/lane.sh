@@ -12,16 +12,15 @@
 #   WINEPREFIX         (needs: wine) a Wine prefix whose services run
 #   A_CI_WINESERVER    (needs: wine) the process of its wineserver
 #   A_TEST_SMALL_DISK  (needs: small-disk) a 100 KiB file system
-# What a lane proves it declares in its header, one "# proves: FACT" line
-# a fact; each check it runs says the fact it proved (proved, in
-# checks.sh), and the lane ends with lane_done, which fails unless the two
-# are the same and then prints the lane's "RESULT: ..." line.
+# Each check a lane runs says the fact it proved (proved, in common.sh),
+# and the lane ends with lane_done, which prints the lane's "RESULT: ..."
+# line of them.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 jobs=${jobs:?run a lane as .ci/run LANE}
 : "${SOURCE_DATE_EPOCH:?run a lane as .ci/run LANE}"
-lane=$(basename "$0")
-lane_file=$0
+# A row of .ci/builds runs as .ci/lib/row.sh with A_CI_LANE its name.
+lane=${A_CI_LANE:-$(basename "$0")}
 scratch=${A_CI_OUT:-build-ci}/$lane
 rm -rf "$scratch"
 mkdir -p "$scratch"

@@ -7,10 +7,10 @@
 # The set-ups a lane can name, and the packages each needs (read by .ci/run).
 # suite: the packages the whole test suite needs, run on this machine's
 # build (the man page's linters, strace for the pipe's size, the
-# compilers, generators and tools its tables of configure and the
-# packages use), which a set-up of its own needs no more than that.
+# compilers, generators and tools its tables of the build's decisions
+# use), which a set-up of its own needs no more than that.
 suite_packages="cmake g++ make python3 ninja-build libgtest-dev groff-base mandoc strace dpkg-dev libarchive-tools
-    util-linux binutils g++-i686-linux-gnu g++-aarch64-linux-gnu"
+    util-linux binutils gzip g++-i686-linux-gnu g++-aarch64-linux-gnu"
 # shellcheck disable=SC2034
 declare -A setup_packages_of=(
     [suite]=$suite_packages
@@ -120,27 +120,12 @@ small_disk_for() {
 }
 
 # The README's two set-up commands, run as it gives them, in a copy of the
-# tree of their own, so that -Werror builds whatever an earlier build/
-# holds: the example must be answered and the tests pass, skipping only
-# what a POSIX run skips. Lanes that need it use the build it makes,
-# A_CI_README_BUILD.
+# tree of their own (readme_commands_pass, build.sh), so that -Werror
+# builds whatever an earlier build/ holds. Lanes that need it use the
+# build it makes, A_CI_README_BUILD.
 setup_readme() {
-    local folder=$scratch_setup/readme example_command test_command example_output
-    example_command=$(readme_command "Build and run the program on the example")
-    test_command=$(readme_command "Build and run the tests")
-    if [ -z "$example_command" ] || [ -z "$test_command" ]; then
-        echo "README.md: a set-up command is missing" >&2
-        return 1
-    fi
-    rm -rf "$folder"
-    mkdir -p "$folder/tree"
-    git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$folder/tree"
-    example_output=$(cd "$folder/tree" && bash -c "$example_command" | tail -n 1) ||
-        { echo "README example failed" >&2; return 1; }
-    answers_example "the README example" "$example_output"
-    (cd "$folder/tree" && bash -c "$test_command") | tee "$folder/ctest.log" || true
-    # shellcheck disable=SC2046  # one test name a word
-    tests_passed "$folder/ctest.log" $(skips_of posix) || { echo "README test command failed" >&2; return 1; }
+    local folder=$scratch_setup/readme
+    readme_commands_pass "$folder" || { echo "the README's commands failed" >&2; return 1; }
     export A_CI_README_BUILD=$PWD/$folder/tree/build
     echo "RESULT: readme: the example answered; $(grep -E '^[0-9]+% tests passed' "$folder/ctest.log")"
 }

@@ -5,12 +5,14 @@
 #                             segment that is not executable
 #   protector, fortify        calls from its own code to the stack
 #                             protector's __stack_chk_fail, to glibc's
-#                             checked functions (__memcpy_chk, ...)
+#                             checked functions (__memcpy_chk, ...): a
+#                             dynamic program's imports
 #   ibt, bti, pac             main starts at a landing pad of x86's IBT
 #                             (endbr) or Arm's BTI; its own code signs
 #                             return addresses (Arm's PAC)
 #   clash                     its own code probes a large frame as it
-#                             grows (x86 and Arm; a has no such frame)
+#                             grows (x86, Arm and s390x; a has no such
+#                             frame)
 # Its own code is that of main, solve and a.cpp's anonymous namespace,
 # read from the linked program, as LTO leaves the objects without code;
 # the probe's functions are named alike. A stripped program has none of
@@ -107,10 +109,19 @@ function(facts_of variable file)
     string(APPEND code "${text}")
   endforeach()
   if(own)
-    if(code MATCHES "<__stack_chk_fail(_local)?(@plt)?>")
+    # The calls out of its own code: in a dynamic program, its imports,
+    # which only its own code makes (objdump names a PLT entry by its
+    # symbol, llvm-objdump does not); in a static one, the calls in the
+    # code read above, as the C library's own are in the program too.
+    set(calls "${code}")
+    if(kind MATCHES "^dynamic")
+      run(calls "${READELF}" --dyn-syms -W "${file}")
+      string(REGEX REPLACE " UND ([^ @\n]+)[^\n]*" " UND <\\1>" calls "${calls}")
+    endif()
+    if(calls MATCHES "<__stack_chk_fail(_local)?(@plt)?>")
       list(APPEND facts protector)
     endif()
-    if(code MATCHES "<__[a-z0-9_]+_chk(@plt)?>")
+    if(calls MATCHES "<__[a-z0-9_]+_chk(@plt)?>")
       list(APPEND facts fortify)
     endif()
     # main's first instruction.
@@ -125,9 +136,9 @@ function(facts_of variable file)
     if(code MATCHES "[ \t]paciasp")
       list(APPEND facts pac)
     endif()
-    # A page at a time on x86; on Arm, GCC's store after each step of its
-    # guard's size.
-    if(code MATCHES "sub[a-z]*[ \t]+\\$(0x1000|4096), *%[er]sp|str[ \t]+xzr, \\[sp, #1024\\]")
+    # A page at a time on x86 and s390x; on Arm, GCC's store after each
+    # step of its guard's size.
+    if(code MATCHES "sub[a-z]*[ \t]+\\$(0x1000|4096), *%[er]sp|lay[ \t]+%r15,-4096\\(%r15\\)|str[ \t]+xzr, \\[sp, #1024\\]")
       list(APPEND facts clash)
     endif()
   else()

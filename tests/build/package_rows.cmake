@@ -30,8 +30,9 @@ row(MaintainerGiven KIND build NEEDS dpkg-deb ${native} ARGS "-DCPACK_DEBIAN_PAC
 # (cmake/archive_members.cmake): missing (no such file), unrunnable (a
 # file that is not executable), cut-short (writes the start of an archive and
 # fails), failing (takes all its input and fails), elsewhere (the one
-# found, named by a path that holds a '=', as a folder's name may), or the
-# one found. Each stand-in's folder's name holds a '=' too. A
+# found, named by a path that holds a '=', as a folder's name may), off
+# (A_BSDTAR=OFF, which must say the archive is CPack's own), or the one
+# found. Each stand-in's folder's name holds a '=' too. A
 # package that fails must fail cpack, name the tool that failed and leave
 # no package of its name, not even one from an earlier run; one made is an
 # archive that holds the program.
@@ -48,3 +49,5 @@ row(ZipBsdtarCutShort KIND archive NEEDS bsdtar gzip ZIP BSDTAR cut-short FAILS 
 row(ZipNeedsNoGzip KIND archive NEEDS bsdtar gzip ZIP GZIP failing MADE)  # a .zip is compressed by bsdtar itself
 row(TgzToolsElsewhere KIND archive NEEDS bsdtar gzip TGZ BSDTAR elsewhere GZIP elsewhere MADE)
 row(ZipBsdtarElsewhere KIND archive NEEDS bsdtar gzip ZIP BSDTAR elsewhere MADE)
+# Turned off, CPack's own archive is made, and cpack says so.
+row(TgzBsdtarOff KIND archive NEEDS bsdtar gzip TGZ BSDTAR off MADE)
