@@ -6,8 +6,8 @@
 #
 # levels (the default): GCC and clang at -O1, -O2 and -Os (CMAKE_BUILD_TYPE
 # None, the level in CMAKE_CXX_FLAGS, as a packager builds), at -O3
-# (Release) and with -march=native (Release), clang's RelWithDebInfo (-O2
-# -g), Zig's clang at Release (cmake/zig-x86_64-linux-musl.cmake; zig is
+# (Release) and with -march=native (Release; clang's at -O2 too), clang's
+# RelWithDebInfo (-O2 -g), Zig's clang at Release (cmake/zig-x86_64-linux-musl.cmake; zig is
 # $ZIG, else the one .ci/zig installs, else zig on the PATH, as cmake/zig
 # finds it; with none the row is left out: `cd .ci/zig && npm ci`), and a
 # copy of the default build, whose row is the noise of the pairing. Each cell is the median of
@@ -122,22 +122,24 @@ levels() {
         git -C "$root" archive --format=tar "$base_commit" | tar -x -C "$work" --one-top-level=base
         trees+=(base)
     fi
-    # Name|compiler|CMake arguments of each build beside the default one.
+    # Name|compiler|build type|CMAKE_CXX_FLAGS|other CMake arguments of
+    # each build beside the default one.
     local variants=(
-        "GCC -O1|g++|-DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1"
-        "GCC -O2|g++|-DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O2"
-        "GCC -Os|g++|-DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-Os"
-        "GCC -march=native|g++|-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-march=native"
-        "clang -O1|clang++|-DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1"
-        "clang -O2|clang++|-DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O2"
-        "clang -Os|clang++|-DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-Os"
-        "clang -O3 (Release)|clang++|-DCMAKE_BUILD_TYPE=Release"
-        "clang -march=native|clang++|-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-march=native"
-        "clang RelWithDebInfo|clang++|-DCMAKE_BUILD_TYPE=RelWithDebInfo"
-        "Zig's clang (musl, Release)|zig|-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/zig-x86_64-linux-musl.cmake"
+        "GCC -O1|g++|None|-O1|"
+        "GCC -O2|g++|None|-O2|"
+        "GCC -Os|g++|None|-Os|"
+        "GCC -march=native|g++|Release|-march=native|"
+        "clang -O1|clang++|None|-O1|"
+        "clang -O2|clang++|None|-O2|"
+        "clang -Os|clang++|None|-Os|"
+        "clang -O3 (Release)|clang++|Release||"
+        "clang -march=native|clang++|Release|-march=native|"
+        "clang -O2 -march=native|clang++|None|-O2 -march=native|"
+        "clang RelWithDebInfo|clang++|RelWithDebInfo||"
+        "Zig's clang (musl, Release)|zig|Release||-DCMAKE_TOOLCHAIN_FILE=cmake/zig-x86_64-linux-musl.cmake"
     )
     local -A program=() reference=() name_of=()
-    local builds=() variant name compiler arguments source index=0 c_compiler
+    local builds=() variant name compiler type flags arguments source index=0 c_compiler
     for tree in "${trees[@]}"; do
         source=$root
         [ "$tree" = base ] && source=$work/base
@@ -155,7 +157,7 @@ levels() {
             reference[this-copy]=this-default
         fi
         for variant in "${variants[@]}"; do
-            IFS='|' read -r name compiler arguments <<<"$variant"
+            IFS='|' read -r name compiler type flags arguments <<<"$variant"
             if [ "$compiler" = zig ]; then
                 [ -n "$zig" ] || continue
             else
@@ -167,8 +169,9 @@ levels() {
             # A toolchain file is named from the tree's top; its compilers
             # are its own, and Zig's is the one found above.
             arguments=${arguments/=cmake\//=$source/cmake/}
-            # shellcheck disable=SC2086  # the arguments are words
-            CC=$c_compiler CXX=$compiler ZIG=$zig configure_and_build "$work/$tree-$index" "$source" $arguments
+            # shellcheck disable=SC2086  # the other arguments are words
+            CC=$c_compiler CXX=$compiler ZIG=$zig configure_and_build "$work/$tree-$index" "$source" \
+                -DCMAKE_BUILD_TYPE="$type" ${flags:+-DCMAKE_CXX_FLAGS="$flags"} $arguments
             builds+=("$tree-$index")
             program[$tree-$index]=$work/$tree-$index/a
             name_of[$tree-$index]=$name
