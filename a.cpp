@@ -648,16 +648,38 @@ Progression progression() {
 #define A_KEEP_BRANCH() ((void)0)
 #endif
 
-// Hides a constant's value from the optimiser on aarch64, so that it is
-// held in a register instead of being folded into each use: aarch64 cannot
-// compare with 10000 as an immediate, and clang tested value >= 10000 as
+// Hides a constant's value from the optimiser, so that it is held in a
+// register instead of being folded into each use. aarch64 cannot compare
+// with 10000 as an immediate, and clang tested value >= 10000 as
 // (value >> 4) >= 625, an instruction more for every value, where GCC
 // keeps the bound in a register. x86 compares with it as an immediate,
-// and a register more for it cost the four-group writer a spill.
+// and a register more for it cost the four-group writer a spill; but
+// clang's -Os, which lays that writer's carries in line, made its loop
+// 129 bytes so, and on Zen 5 that loop, starting a line, runs at full
+// speed only within two lines (GCC's is 128 bytes, and one byte more, put
+// in by hand, made it take 1.22 times as long): with the bound in a
+// register it is 115 bytes, and 20-digit values took 0.92 instead of 1.23
+// times the default build's time ("The writer at every level and -march").
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__aarch64__)
+#define A_IN_REGISTER(variable) __asm__("" : "+r"(variable))
+#elif defined(__clang__) && defined(__OPTIMIZE_SIZE__) && defined(__x86_64__)
 #define A_IN_REGISTER(variable) __asm__("" : "+r"(variable))
 #else
 #define A_IN_REGISTER(variable) ((void)0)
+#endif
+
+// Keeps each group's sum where it is written, before the carries: clang
+// moved a sum down to the carry test after it, which made each test three
+// instructions, more than its -O1 and -O2 copy into the carry's block
+// (Zig's clang 16 did so at -O3 too), so it laid the carries in the way of
+// the common case, a jump over each; the four-group loop took 1.20 times
+// the default build's time for 20-digit values on Zen 5, and 0.90 with
+// the sums kept ("The writer at every level and -march"). GCC sums first
+// by itself.
+#if defined(__clang__)
+#define A_SUMMED(variable) __asm__("" : "+r"(variable))
+#else
+#define A_SUMMED(variable) ((void)0)
 #endif
 
 // Makes the optimiser forget how a variable's value came about, so that it
@@ -932,7 +954,10 @@ template <int groups>
 A_ALWAYS_INLINE void add_step(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups],
                               std::uint32_t bound) {
     A_UNROLLED
-    for (int i = 0; i < groups; ++i) value[i] += step[i];
+    for (int i = 0; i < groups; ++i) {
+        value[i] += step[i];
+        A_SUMMED(value[i]);
+    }
     A_UNROLLED
     for (int i = groups - 1; i > 0; --i) {
         if (value[i] >= bound) {

@@ -7,11 +7,12 @@
 # levels (the default): GCC and clang at -O1, -O2 and -Os (CMAKE_BUILD_TYPE
 # None, the level in CMAKE_CXX_FLAGS, as a packager builds), at -O3
 # (Release) and with -march=native (Release; clang's at -O2 too), clang's
-# RelWithDebInfo (-O2 -g), Zig's clang at Release (cmake/zig-x86_64-linux-musl.cmake; zig is
-# $ZIG, else the one .ci/zig installs, else zig on the PATH, as cmake/zig
-# finds it; with none the row is left out: `cd .ci/zig && npm ci`), and a
-# copy of the default build, whose row is the noise of the pairing. Each cell is the median of
-# the build's ratio over the default build in the same round. With COMMIT,
+# RelWithDebInfo (-O2 -g), Zig's clang at Release
+# (cmake/zig-x86_64-linux-musl.cmake; zig is $ZIG, else the one .ci/zig
+# installs, else zig on the PATH, as cmake/zig finds it; with none the row
+# is left out: `cd .ci/zig && npm ci`), and a copy of the default build,
+# whose row is the noise of the pairing. Each cell is the median of the
+# build's ratio over the default build in the same round. With COMMIT,
 # the same builds of COMMIT are timed in the same rounds, each over
 # COMMIT's default build, and COMMIT's default build over this tree's;
 # COMMIT may also be a folder holding another tree (a copy of this one with
