@@ -658,7 +658,7 @@ Progression progression() {
 // 129 bytes so, and on Zen 5 that loop, starting a line, runs at full
 // speed only within two lines (GCC's is 128 bytes, and one byte more, put
 // in by hand, made it take 1.22 times as long): with the bound in a
-// register it is 115 bytes, and 20-digit values took 0.92 instead of 1.23
+// register it is 115 bytes, and 20-digit values took 0.93 instead of 1.23
 // times the default build's time ("The writer at every level and -march").
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__aarch64__)
 #define A_IN_REGISTER(variable) __asm__("" : "+r"(variable))
@@ -672,10 +672,10 @@ Progression progression() {
 // moved a sum down to the carry test after it, which made each test three
 // instructions, more than its -O1 and -O2 copy into the carry's block
 // (Zig's clang 16 did so at -O3 too), so it laid the carries in the way of
-// the common case, a jump over each; the four-group loop took 1.20 times
-// the default build's time for 20-digit values on Zen 5, and 0.90 with
-// the sums kept ("The writer at every level and -march"). GCC sums first
-// by itself.
+// the common case, a jump over each; the four-group loop took 1.19 to
+// 1.21 times the default build's time for 20-digit values on Zen 5, and
+// 0.88 to 0.90 with the sums kept ("The writer at every level and
+// -march"). GCC sums first by itself.
 #if defined(__clang__)
 #define A_SUMMED(variable) __asm__("" : "+r"(variable))
 #else
