@@ -603,12 +603,20 @@ Progression progression() {
 // on Zen 5, "Every compiler's build"). An optimize attribute on the two
 // writers does as well today, but the helpers they inline would be made at
 // the builder's level first; the pragma makes the whole section as the
-// default build does. -O0 is left alone, for the debugger. clang has no
-// such pragma; what it needs at -O1 and -Os is asked for below, a hint at
-// a time.
+// default build does. -O0 is left alone, for the debugger. Where the build
+// asks loops to start a 64-byte line (A_ALIGN_LOOPS, below), the pragma
+// asks it too: GCC 12 then makes the section's instructions as
+// -falign-loops=64 does, and without that flag its every build kept its
+// speed ("The writer's loops aligned by the code", bench/RESULTS.md).
+// clang has no such pragma; what it needs at -O1 and -Os is asked for
+// below, a hint at a time.
 #if defined(__OPTIMIZE__) && defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
+#if defined(A_ALIGN_LOOPS)
+#pragma GCC optimize("O3", "align-loops=64")
+#else
 #pragma GCC optimize("O3")
+#endif
 #endif
 
 // A packager's -O2 build left the loops over groups rolled and the helpers
@@ -648,16 +656,38 @@ Progression progression() {
 #define A_KEEP_BRANCH() ((void)0)
 #endif
 
-// Hides a constant's value from the optimiser on aarch64, so that it is
-// held in a register instead of being folded into each use: aarch64 cannot
-// compare with 10000 as an immediate, and clang tested value >= 10000 as
+// Hides a constant's value from the optimiser, so that it is held in a
+// register instead of being folded into each use. aarch64 cannot compare
+// with 10000 as an immediate, and clang tested value >= 10000 as
 // (value >> 4) >= 625, an instruction more for every value, where GCC
 // keeps the bound in a register. x86 compares with it as an immediate,
-// and a register more for it cost the four-group writer a spill.
+// and a register more for it cost the four-group writer a spill; but
+// clang's -Os, which lays that writer's carries in line, made its loop
+// 129 bytes so, and on Zen 5 that loop, starting a line, runs at full
+// speed only within two lines (GCC's is 128 bytes, and one byte more, put
+// in by hand, made it take 1.22 times as long): with the bound in a
+// register it is 115 bytes, and 20-digit values took 0.93 instead of 1.23
+// times the default build's time ("The writer at every level and -march").
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__aarch64__)
+#define A_IN_REGISTER(variable) __asm__("" : "+r"(variable))
+#elif defined(__clang__) && defined(__OPTIMIZE_SIZE__) && defined(__x86_64__)
 #define A_IN_REGISTER(variable) __asm__("" : "+r"(variable))
 #else
 #define A_IN_REGISTER(variable) ((void)0)
+#endif
+
+// Keeps each group's sum where it is written, before the carries: clang
+// moved a sum down to the carry test after it, which made each test three
+// instructions, more than its -O1 and -O2 copy into the carry's block
+// (Zig's clang 16 did so at -O3 too), so it laid the carries in the way of
+// the common case, a jump over each; the four-group loop took 1.19 to
+// 1.21 times the default build's time for 20-digit values on Zen 5, and
+// 0.88 to 0.90 with the sums kept ("The writer at every level and
+// -march"). GCC sums first by itself.
+#if defined(__clang__)
+#define A_SUMMED(variable) __asm__("" : "+r"(variable))
+#else
+#define A_SUMMED(variable) ((void)0)
 #endif
 
 // Makes the optimiser forget how a variable's value came about, so that it
@@ -687,19 +717,25 @@ Progression progression() {
 #define A_END_OF_PASS() ((void)0)
 #endif
 
-// Starts the next run loop a 64-byte line where the compiler will not: clang
-// aligns no loop of a function optimised for size (-Os, -Oz), whatever
-// -falign-loops asks, and has no attribute to lift that; its -Os build took
-// 1.21 to 1.24 times as long for steps 1003 to 1000003, and 1.16 for
-// 20-digit values, on Zen 3 ("The writer at every level and -march"). The
-// directive is the last thing before the loop because an asm goto ends its
-// block, so that the compiler puts nothing after it; its label is the
-// loop's exit, which control never reaches through it, for the label of an
-// asm goto gets an endbr64 under -fcf-protection, an instruction more in
-// every pass. Only where the build asks loops to start a line
-// (A_ALIGN_LOOPS, which CMakeLists.txt defines beside -falign-loops=64):
-// the builder's own choice of loop alignment stands.
-#if defined(__clang__) && defined(__OPTIMIZE_SIZE__) && defined(A_ALIGN_LOOPS)
+// Starts the next run loop a 64-byte line, at every level that optimises:
+// clang aligns no loop of a function optimised for size (-Os, -Oz),
+// whatever -falign-loops asks, and has no attribute to lift that; its -Os
+// build took 1.21 to 1.24 times as long for steps 1003 to 1000003, and
+// 1.16 for 20-digit values, on Zen 3 ("The writer at every level and
+// -march"). At the other levels it starts the loops a line without
+// -falign-loops too, and beside that flag it freed a register of the
+// four-group loop (0.95 to 0.98 of the time for 20-digit values, Zen 5);
+// the flag is still needed there, for the carry blocks that clang lays out
+// of line: unaligned, the three-group loop took 1.6 times as long for step
+// 10000019 ("The writer's loops aligned by the code"). The directive is
+// the last thing before the loop because an asm goto ends its block, so
+// that the compiler puts nothing after it; its label is the loop's exit,
+// which control never reaches through it, for the label of an asm goto
+// gets an endbr64 under -fcf-protection, an instruction more in every
+// pass. Only where the build asks loops to start a line (A_ALIGN_LOOPS,
+// which CMakeLists.txt defines where the builder chose no loop
+// alignment): the builder's own choice stands.
+#if defined(__clang__) && defined(__OPTIMIZE__) && defined(A_ALIGN_LOOPS)
 #define A_ALIGN_NEXT_LOOP(exit) __asm__ goto(".p2align 6" : : : : exit)
 #define A_LOOP_EXIT(exit) \
     exit:
@@ -932,7 +968,10 @@ template <int groups>
 A_ALWAYS_INLINE void add_step(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups],
                               std::uint32_t bound) {
     A_UNROLLED
-    for (int i = 0; i < groups; ++i) value[i] += step[i];
+    for (int i = 0; i < groups; ++i) {
+        value[i] += step[i];
+        A_SUMMED(value[i]);
+    }
     A_UNROLLED
     for (int i = groups - 1; i > 0; --i) {
         if (value[i] >= bound) {
