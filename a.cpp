@@ -603,20 +603,16 @@ Progression progression() {
 // on Zen 5, "Every compiler's build"). An optimize attribute on the two
 // writers does as well today, but the helpers they inline would be made at
 // the builder's level first; the pragma makes the whole section as the
-// default build does. -O0 is left alone, for the debugger. Where the build
-// asks loops to start a 64-byte line (A_ALIGN_LOOPS, below), the pragma
-// asks it too: GCC 12 then makes the section's instructions as
-// -falign-loops=64 does, and without that flag its every build kept its
-// speed ("The writer's loops aligned by the code", bench/RESULTS.md).
-// clang has no such pragma; what it needs at -O1 and -Os is asked for
-// below, a hint at a time.
+// default build does. -O0 is left alone, for the debugger. The pragma also
+// starts each loop a 64-byte line, as the section's own need, whatever
+// loop alignment the rest of the program is built with: GCC 12 then makes
+// the section's instructions as -falign-loops=64 does, and without that
+// flag its every build kept its speed ("The writer's loops aligned by the
+// code", bench/RESULTS.md). clang has no such pragma; what it needs at
+// -O1 and -Os is asked for below, a hint at a time.
 #if defined(__OPTIMIZE__) && defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
-#if defined(A_ALIGN_LOOPS)
 #pragma GCC optimize("O3", "align-loops=64")
-#else
-#pragma GCC optimize("O3")
-#endif
 #endif
 
 // A packager's -O2 build left the loops over groups rolled and the helpers
@@ -732,10 +728,9 @@ Progression progression() {
 // that the compiler puts nothing after it; its label is the loop's exit,
 // which control never reaches through it, for the label of an asm goto
 // gets an endbr64 under -fcf-protection, an instruction more in every
-// pass. Only where the build asks loops to start a line (A_ALIGN_LOOPS,
-// which CMakeLists.txt defines where the builder chose no loop
-// alignment): the builder's own choice stands.
-#if defined(__clang__) && defined(__OPTIMIZE__) && defined(A_ALIGN_LOOPS)
+// pass. As the GCC section's pragma, it holds whatever loop alignment the
+// rest of the program is built with.
+#if defined(__clang__) && defined(__OPTIMIZE__)
 #define A_ALIGN_NEXT_LOOP(exit) __asm__ goto(".p2align 6" : : : : exit)
 #define A_LOOP_EXIT(exit) \
     exit:

@@ -22,7 +22,8 @@
 # hardening: the default build beside the same build without each of its
 # hardening flags: none of them, fortify alone, stack clash protection
 # alone, control-flow protection alone, and all three (the default), each
-# turned off through the cache entry of its configure check. It prints,
+# turned off by a flag of the builder's (-U_FORTIFY_SOURCE,
+# -fno-stack-clash-protection, -fcf-protection=none). It prints,
 # for each workload, the PICK-th fastest of the rounds of each build
 # (default: the median) and each build's ratio over the one with none.
 #
@@ -77,19 +78,19 @@ processor_ms() {
 }
 
 hardening() {
-    local fortify_off=(-DA_HAS_GLIBC=OFF) clash_off=(-DA_HAS_STACK_CLASH_PROTECTION=OFF)
-    local control_flow_off=(-DA_HAS_CF_PROTECTION=OFF -DA_HAS_BRANCH_PROTECTION=OFF)
+    # Each turned off as a packager turns it off: by a flag of the builder's,
+    # which comes after the project's.
+    local fortify_off=-U_FORTIFY_SOURCE clash_off=-fno-stack-clash-protection control_flow_off=-fcf-protection=none
     local -A off=(
-        [none]="${fortify_off[*]} ${clash_off[*]} ${control_flow_off[*]}"
-        [fortify]="${clash_off[*]} ${control_flow_off[*]}"
-        [clash]="${fortify_off[*]} ${control_flow_off[*]}"
-        [cf]="${fortify_off[*]} ${clash_off[*]}"
+        [none]="$fortify_off $clash_off $control_flow_off"
+        [fortify]="$clash_off $control_flow_off"
+        [clash]="$fortify_off $control_flow_off"
+        [cf]="$fortify_off $clash_off"
         [all]=""
     )
     local builds=(none fortify clash cf all) build input line
     for build in "${builds[@]}"; do
-        # shellcheck disable=SC2086  # the switches are words
-        configure_and_build "$work/$build" "$root" -DCMAKE_BUILD_TYPE=Release ${off[$build]}
+        configure_and_build "$work/$build" "$root" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${off[$build]}"
     done
     echo "CPU: $(cpu)"
     echo "processor ms, the fastest but $((pick - 1)) of $rounds rounds; ratios over the build with none"
