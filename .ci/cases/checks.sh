@@ -288,7 +288,7 @@ cases_lintian_passes() {
         lintian_passes "$scratch/passing.deb"
     passing_deb "$scratch/overridden.deb" "other: no-manual-page [usr/bin/other]"
     passes "one whose override file sets a tag aside, which is said" \
-        "lintian passes overridden.deb, overriding only no-manual-page " lintian_passes "$scratch/overridden.deb"
+        "lintian passes overridden.deb, overriding only no-manual-page" lintian_passes "$scratch/overridden.deb"
     rejects "a .deb with no copyright file" "lintian fails" lintian_passes "$scratch/no-copyright.deb"
     rejects "a .deb never made" "does not exist" lintian_passes "$scratch/no-such.deb"
 }

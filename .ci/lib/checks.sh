@@ -195,7 +195,7 @@ lintian_passes() {
     lintian --pedantic --fail-on error,warning "$1" >&2 || { echo "lintian fails $1" >&2; return 1; }
     # lintian fails a run that shows the overrides and fails on tags at once.
     overridden=$(lintian --pedantic --show-overrides "$1" 2>&1) || { echo "lintian fails $1: $overridden" >&2; return 1; }
-    overridden=$(sed -n 's/^O: [^:]*: \([^ ]*\).*/\1/p' <<<"$overridden" | sort -u | tr '\n' ' ')
+    overridden=$(sed -n 's/^O: [^:]*: \([^ ]*\).*/\1/p' <<<"$overridden" | sort -u | paste -sd ' ')
     proved "lintian passes $(shown "$1"), overriding only ${overridden:-nothing}"
 }
 
