@@ -17,6 +17,9 @@ program() {
         '    return b[1] + local[2]; }' >"$scratch/program.c"
     gcc -O2 "$@" -o "$scratch/$name" "$scratch/program.c"
 }
+# shellcheck disable=SC2054  # the commas are the linker's
+hardened=(-fPIE -pie -fstack-protector-all -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+
 # A .deb of one control file, depending on DEPENDS (none when empty).
 # Usage: deb_of_control DEPENDS OUTPUT
 deb_of_control() {
@@ -344,7 +347,7 @@ cases_same_packages() {
     local set
     for set in a b c; do
         mkdir -p "$scratch/$set/build-linux" "$scratch/$set/build-windows"
-        echo deb >"$scratch/$set/build-linux/a_1_amd64.deb"
+        echo deb >"$scratch/$set/build-linux/a-cli_1_amd64.deb"
         echo tgz >"$scratch/$set/build-linux/a-1-Linux-x86_64.tar.gz"
         echo zip >"$scratch/$set/build-windows/a-1-win64.zip"
     done

@@ -218,7 +218,10 @@ cases_build_lines() {
 
 # The driver on the lanes of this table's folder, its logs there too.
 # Usage: driver ARG...; driver_says TEXT ARG... (it passes, saying TEXT)
-driver() { A_CI_LANES=$scratch/lanes A_CI_BUILDS=${fixture_builds:-$scratch/builds} A_CI_OUT=$scratch/out bash .ci/run "$@"; }
+driver() {
+    [ -e "$scratch/builds" ] || : >"$scratch/builds"  # a table of no rows, where the table's cases made none
+    A_CI_LANES=$scratch/lanes A_CI_BUILDS=${fixture_builds:-$scratch/builds} A_CI_OUT=$scratch/out bash .ci/run "$@"
+}
 driver_says() {
     local said
     said=$(driver "${@:2}" 2>&1) || { echo "failed: $said" >&2; return 1; }
@@ -260,7 +263,11 @@ cases_driver() {
     rejects "two packages lines" "lane two-packages has no one '# packages:' line" driver two-packages
     rejects "a lane that is not there" "no lane 'nosuch'; the lanes are:" driver nosuch
     mkdir -p "$scratch/none"
-    rejects "a folder of no lanes" "no lane to run" env A_CI_LANES="$scratch/none" A_CI_OUT="$scratch/out" bash .ci/run
+    : >"$scratch/no-builds"
+    rejects "a folder of no lanes" "no lane to run" \
+        env A_CI_LANES="$scratch/none" A_CI_BUILDS="$scratch/no-builds" A_CI_OUT="$scratch/out" bash .ci/run
+    rejects "a table of builds that is not there" "no-such-builds" \
+        env A_CI_LANES="$scratch/none" A_CI_BUILDS="$scratch/no-such-builds" A_CI_OUT="$scratch/out" bash .ci/run --describe
     fixture_lane local $'A lane.\nneeds: locales\npackages:' 'echo "RESULT: local: ran"'
     fixture_lane installing $'A lane.\nneeds:\npackages: bash nosuch-package' 'echo "RESULT: installing: ran"'
     fixture_lane zig $'A lane.\nneeds: zig\npackages:' 'echo "RESULT: zig: ran"'
@@ -308,7 +315,8 @@ cases_lane_done() {
     fixture_lane failing $'A lane.\nneeds:\npackages:' \
         "source '$lane_sh'"$'\necho yes >"$scratch/fact"\nsays "$scratch/fact" no\nlane_done'
     passes "the facts proved, in their order" "" driver_says "RESULT: facts: fact says: yes; fact says: ye" facts
-    passes "a fact proved twice, said once" "" driver_says "RESULT: twice: fact says: yes"$'\n' twice
+    passes "a fact proved twice" "" driver_says "RESULT: twice: fact says: yes" twice
+    rejects "is said once" "did not say" driver_says "fact says: yes; fact says: yes" twice
     rejects "no fact proved" "its checks proved nothing" driver silent
     rejects "no fact proved fails the lane itself" "== lane silent: FAILED (status 1)" driver silent
     rejects "a check that fails" "does not say: no" driver failing

@@ -1,5 +1,6 @@
-# What an ELF program shows of its hardening, read from the file, and
-# held to what the same compiler and flags made of cmake/probe.cpp:
+# What a program shows of its hardening, read from the file, and held to
+# what the same compiler and flags made of cmake/probe.cpp. Of an ELF
+# program:
 #   static-pie, dynamic-pie, static or dynamic   its kind
 #   relro, now, noexecstack   a RELRO segment, binding at start, a stack
 #                             segment that is not executable
@@ -16,13 +17,14 @@
 # Its own code is that of main, solve and a.cpp's anonymous namespace,
 # read from the linked program, as LTO leaves the objects without code;
 # the probe's functions are named alike. A stripped program has none of
-# those facts to show. With PROBE, every fact but clash must be the same
+# those facts to show. Of a PE image (MinGW-w64's): pe, aslr, dep and
+# entropy (see pe_facts_of), and protector. With PROBE, every fact but clash must be the same
 # for both; PROMISED (a list) is what the project's flags promise, which
 # is said beside what the probe shows of it (commas between them do).
-# Usage: cmake -DREADELF=readelf -DOBJDUMP=objdump -DPROGRAM=a [-DPROBE=probe] [-DPROMISED=facts]
-#              -P check_hardening.cmake
+# Usage: cmake [-DREADELF=readelf] -DOBJDUMP=objdump -DPROGRAM=a [-DPROBE=probe] [-DPROMISED=facts]
+#              -P check_hardening.cmake   (READELF for an ELF program)
 cmake_minimum_required(VERSION 3.21)
-foreach(variable IN ITEMS READELF OBJDUMP PROGRAM)
+foreach(variable IN ITEMS OBJDUMP PROGRAM)
   if(NOT ${variable})
     message(FATAL_ERROR "${variable} is not given")
   endif()
@@ -37,10 +39,45 @@ function(run variable)
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
+# Sets VARIABLE to the facts a PE image FILE shows: pe; aslr, dep and
+# entropy, its DllCharacteristics' DYNAMIC_BASE, NX_COMPAT and
+# HIGH_ENTROPY_VA; protector, a call from its own code to the stack
+# protector, as objdump disassembles it.
+function(pe_facts_of variable file)
+  run(headers "${OBJDUMP}" -p "${file}")
+  set(facts pe)
+  foreach(pair IN ITEMS DYNAMIC_BASE:aslr NX_COMPAT:dep HIGH_ENTROPY_VA:entropy)
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 flag)
+    list(GET pair 1 fact)
+    if(headers MATCHES "\n\t+${flag}\n")
+      list(APPEND facts ${fact})
+    endif()
+  endforeach()
+  run(code "${OBJDUMP}" -d --no-show-raw-insn "${file}")
+  string(REGEX MATCHALL "\n[0-9a-f]+ <(main|_Z5solvev|_ZN12_GLOBAL__N_1[^>]*)>:\n([ \t]+[0-9a-f]+:[^\n]*\n)*" own
+         "${code}")
+  if(NOT own)
+    list(APPEND facts stripped)
+  elseif(own MATCHES "<__stack_chk_fail>")
+    list(APPEND facts protector)
+  endif()
+  set(${variable} "${facts}" PARENT_SCOPE)
+endfunction()
+
 # Sets VARIABLE to the facts FILE shows, in the order above.
 function(facts_of variable file)
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "${file} is no file")
+  endif()
+  file(READ "${file}" magic LIMIT 2 HEX)
+  if(magic STREQUAL "4d5a")  # MZ: a PE image (MinGW-w64's)
+    pe_facts_of(facts "${file}")
+    set(${variable} "${facts}" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT READELF)
+    message(FATAL_ERROR "READELF is not given, which an ELF program needs")
   endif()
   execute_process(COMMAND "${READELF}" -hW "${file}" OUTPUT_VARIABLE header ERROR_QUIET RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT header MATCHES "Type: +(DYN|EXEC)")

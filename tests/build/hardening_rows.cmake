@@ -4,8 +4,9 @@
 # PROBE_FLAGS, REJECTS with the words of its failure. The flags' effects
 # are those GCC's, clang's and GNU ld's documentation gives. COMPILER_ID:
 # the row is for that compiler alone (CMake's name for it); TARGET i686,
-# aarch64 or s390x: built by Debian's cross compiler, read by its readelf
-# and objdump; STRIP: the program is stripped first. Run by rows.cmake.
+# aarch64, s390x or mingw: built by Debian's cross compiler, read by its
+# readelf and objdump; STRIP: the program is stripped first. Run by
+# rows.cmake.
 #
 # row(NAME [COMPILER_ID id] [TARGET name] [NEEDS what...] FLAGS flag... | NOT_ELF [PROBE_FLAGS flag...] [STRIP]
 #     [SHOWS fact...] [LACKS fact...] [REJECTS text])
@@ -44,6 +45,13 @@ row(S390x TARGET s390x NEEDS s390x-compiler
     FLAGS -O2 -fstack-protector-strong -D_FORTIFY_SOURCE=3 -fstack-clash-protection -Wl,-z,relro -Wl,-z,now
           -Wl,-z,noexecstack -fPIE -pie
     SHOWS dynamic-pie relro now noexecstack protector fortify clash)
+# A PE image, MinGW-w64's: its DllCharacteristics, and the protector in
+# its own code.
+set(pe -O2 -fstack-protector-strong -Wl,--dynamicbase,--nxcompat,--high-entropy-va -static)
+row(MinGW TARGET mingw NEEDS mingw-compiler FLAGS ${pe} SHOWS pe aslr dep entropy protector)
+row(MinGWOptedOut TARGET mingw NEEDS mingw-compiler
+    FLAGS -O2 -fno-stack-protector -Wl,--disable-dynamicbase,--disable-nxcompat,--disable-high-entropy-va -static
+    SHOWS pe LACKS aslr dep entropy protector)
 
 # Held to a probe: every fact but clash the same.
 row(AsTheProbe FLAGS ${hardened} ${static} PROBE_FLAGS ${hardened} ${static})
