@@ -353,7 +353,8 @@ cases_run_tests() {
     cmake -S "$scratch/project" -B "$scratch/tests" >/dev/null
     cmake -S "$scratch/project" -B "$scratch/failing" -DFAIL=ON >/dev/null
     printf '%s\n' '# KIND | TEST | why' 'skipping | B.Skips | it skips' 'both | B.Skips | it skips' \
-        'both | E.SkipsToo | it skips too' 'own-lane | E.SkipsToo | it skips here' >"$scratch/skips"
+        'both | E.SkipsToo | it skips too' 'in own-lane | E.SkipsToo | it skips here' \
+        'in both | B.Skips | a lane named as a kind, whose own rows are not its' >"$scratch/skips"
     passes "a kind's skips" "tests/ctest.log: every test passed, 2 skipped as declared" \
         tests_of both a-lane "$scratch/skips" "$scratch/tests"
     passes "a lane's own skip beside its kind's" "tests/ctest.log: every test passed, 2 skipped as declared" \
@@ -367,6 +368,8 @@ cases_run_tests() {
         tests_of both a-lane "$scratch/skips" "$scratch/tests" --then -R 'Too$'
     rejects "a skip not declared" "skipped, but not declared: E.SkipsToo" \
         tests_of skipping a-lane "$scratch/skips" "$scratch/tests"
+    rejects "a lane named as a kind gets only the kind's of its run" "skipped, but not declared: E.SkipsToo" \
+        tests_of skipping skipping "$scratch/skips" "$scratch/tests"
     rejects "a run that skips nothing, that skips" "skipped, but not declared: B.Skips" \
         tests_of none a-lane "$scratch/skips" "$scratch/tests"
     rejects "a test that fails" "not every test passed" tests_of both a-lane "$scratch/skips" "$scratch/failing"
@@ -380,7 +383,7 @@ cases_run_tests() {
 cases_skips_of() {
     printf '%s\n' 'k | A.One | why' 'l | C.No | why' 'k | B.Two | why, with | bars' 'kk | D.Not | why' >"$scratch/skips"
     passes "the kind's tests" "" prints $'A.One\nB.Two' env skips_table="$scratch/skips" bash -c 'source .ci/lib/build.sh; skips_of k'
-    passes "a lane's own, which may be none" "" prints "" env skips_table="$scratch/skips" bash -c 'source .ci/lib/build.sh; lane_skips m'
+    passes "a key's rows, which may be none" "" prints "" env skips_table="$scratch/skips" bash -c 'source .ci/lib/build.sh; skips_keyed "in m"'
     passes "the kinds of .ci/skips, each with tests" "" \
         bash -c 'source .ci/lib/build.sh; for kind in posix emulated wine windows; do [ -n "$(skips_of $kind)" ]; done'
     rejects "a kind of no row" "has no kind of test run 'm'" \

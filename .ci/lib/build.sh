@@ -6,13 +6,14 @@
 : "${jobs:=$(nproc)}" "${scratch:=${A_CI_OUT:-build-ci}}"  # set by .ci/run and lane.sh
 : "${skips_table:=.ci/skips}"  # the framework's own tests name another
 
-# The tests a kind of test run skips (.ci/skips): a kind's own rows; or,
-# for a lane, its own, which may be none.  Usage: skips_of KIND; lane_skips LANE
+# The tests a kind of test run skips (.ci/skips): a kind's own rows; the
+# rows KEY names, which may be none ("in LANE", "left out of KIND").
+# Usage: skips_of KIND; skips_keyed KEY
 skips_of() {
     [ -n "${1:-}" ] && grep -q "^$1 | " "$skips_table" || { echo "$skips_table has no kind of test run '${1:-}'" >&2; return 1; }
-    lane_skips "$1"
+    skips_keyed "$1"
 }
-lane_skips() {
+skips_keyed() {
     sed -n "s/^$1 | \([^ ]*\) | .*/\1/p" "$skips_table"
 }
 
@@ -30,7 +31,7 @@ run_tests() {
     while [ -e "$log" ]; do log=$build/ctest-$((runs += 1)).log; done
     name=$(basename "$build")
     [ "$kind" = none ] || skips=$(skips_of "$kind") || return 1
-    skips+=$'\n'$(lane_skips "$lane")
+    skips+=$'\n'$(skips_keyed "in $lane")
     for argument; do
         [ "$selected" != next ] || selected=$argument
         [ "$excluded" != next ] || excluded=$argument

@@ -452,7 +452,7 @@ left_out_only() {
     local list=${1:-}/tests-left-out.txt declared left unexpected
     [ -n "${2:-}" ] || { echo "left_out_only: the build and its kind" >&2; return 1; }
     readable "$list" || return 1
-    declared=$(lane_skips "left out of $2" | sort -u)
+    declared=$(skips_keyed "left out of $2" | sort -u)
     left=$(sed 's/: .*//' "$list" | sort -u)
     unexpected=$(comm -23 <(printf '%s\n' "$left") <(printf '%s\n' "$declared") | grep . || true)
     [ -z "$unexpected" ] || { echo "$list: left out, but not declared: $(tr '\n' ' ' <<<"$unexpected")" >&2; return 1; }

@@ -9,13 +9,14 @@
 #
 # row(NAME [MULTI] [EMBEDDED] [WRAPPER fortifying] [TARGET aarch64] [NEEDS what...]
 #     [CXXFLAGS flags] [LDFLAGS flags] [ARGS arg...] [FILE NAME TEXT...]
-#     [AGAIN arg...] [AGAIN_CXXFLAGS flags]
+#     [AGAIN arg...] [AGAIN_CXXFLAGS flags] [AGAIN_UNSET variable]
 #     [SAYS text...] [SAYS_NOT text...] [FACTS fact...] [FACTS_LACK fact...] [CACHE NAME=VALUE...]
 #     [COMPILE_HAS word...] [COMPILE_LACKS word...] [LINK_HAS word...] [LINK_LACKS word...]
 #     [COMPILE_ORDER first second...] [LINK_ORDER first second...])
 # FILE: a file the arguments name as @FILES@/NAME. AGAIN: the folder is
 # configured a second time, with these arguments (AGAIN_CXXFLAGS: with that
-# CXXFLAGS in the environment), and the rest is of that configure. FACTS:
+# CXXFLAGS in the environment; AGAIN_UNSET: without that variable), and the
+# rest is of that configure. FACTS:
 # what configure says the preprocessor shows. *_ORDER: pairs of words, the
 # first before the second on the line. WRAPPER fortifying: the compiler
 # behind a script that sets a fortify level of its own when it
@@ -106,6 +107,10 @@ row(ChangedCxxFlagsAreNamed CXXFLAGS "-O2" AGAIN_CXXFLAGS "-O1"
     "give -DCMAKE_CXX_FLAGS=\"-O1\"" COMPILE_HAS -O2 COMPILE_LACKS -O1)
 row(ChangedCxxFlagsGivenAsTheEntry CXXFLAGS "-O2" AGAIN_CXXFLAGS "-O1" AGAIN -DCMAKE_CXX_FLAGS=-O1
     SAYS_NOT "CMake reads it only then" COMPILE_HAS -O1)
+# Not given again, as when a build configures again by itself from a shell
+# without them, is no change.
+row(CxxFlagsNotGivenAgain CXXFLAGS "-O2" AGAIN_UNSET CXXFLAGS AGAIN -DA_STATIC=ON
+    SAYS_NOT "CMake reads it only then" COMPILE_HAS -O2)
 
 # Embedded by a project that asks for no build type: optimised as Release
 # would be, with the outer flags' level after it.

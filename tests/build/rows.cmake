@@ -167,7 +167,7 @@ function(read_lines dir)
 endfunction()
 
 function(configure_row name)
-  cmake_parse_arguments(PARSE_ARGV 1 row "MULTI;EMBEDDED" "WRAPPER;TARGET;CXXFLAGS;LDFLAGS;AGAIN_CXXFLAGS"
+  cmake_parse_arguments(PARSE_ARGV 1 row "MULTI;EMBEDDED" "WRAPPER;TARGET;CXXFLAGS;LDFLAGS;AGAIN_CXXFLAGS;AGAIN_UNSET"
                         "NEEDS;ARGS;FILE;AGAIN;SAYS;SAYS_NOT;FACTS;FACTS_LACK;CACHE;COMPILE_HAS;COMPILE_LACKS;LINK_HAS;LINK_LACKS;COMPILE_ORDER;LINK_ORDER")
   if(row_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: what is '${row_UNPARSED_ARGUMENTS}'?")
@@ -229,6 +229,9 @@ function(configure_row name)
   if(DEFINED row_AGAIN OR DEFINED row_AGAIN_CXXFLAGS)
     if(DEFINED row_AGAIN_CXXFLAGS)
       set(ENV{CXXFLAGS} "${row_AGAIN_CXXFLAGS}")
+    endif()
+    if(DEFINED row_AGAIN_UNSET)
+      unset(ENV{${row_AGAIN_UNSET}})
     endif()
     run(said "${WORK}" "${CMAKE_COMMAND}" -S "${source}" -B "${dir}" ${row_AGAIN})
   endif()
