@@ -3,9 +3,11 @@
 # the environment, a build type and its flags as cache entries, a
 # multi-configuration generator), and what must follow of a's compile and
 # link lines (CMake's File API, for every generator) and of what
-# configure said. The project's flags are cmake/flags.cmake's; a word, a
-# fact or a cache entry may be given for one configuration alone
-# (Release:-O3). Run by rows.cmake.
+# configure said. @PROJECT_COMPILE@ and @PROJECT_LINK@ stand for the
+# project's flags as cmake/flags.cmake gives them for an x86-64 ELF target
+# (the first of each family), so that a flag added there is looked for
+# here; a word, a fact or a cache entry may be given for one configuration
+# alone (Release:-O3). Run by rows.cmake.
 #
 # row(NAME [MULTI] [EMBEDDED] [WRAPPER fortifying] [TARGET aarch64] [NEEDS what...]
 #     [CXXFLAGS flags] [LDFLAGS flags] [ARGS arg...] [FILE NAME TEXT...]
@@ -22,14 +24,12 @@
 # behind a script that sets a fortify level of its own when it
 # optimises, as Ubuntu's and Gentoo's GCC do.
 
-set(project_compile -fstack-protector-strong -fstack-clash-protection -fcf-protection -falign-loops=64)
-set(project_link -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 
 # Nothing asked: every flag of the project's, optimised as Release would
 # be, glibc's checked functions, a static PIE.
 row(Defaults SAYS "a is linked: static-pie" "glibc's checked functions at level 3"
     FACTS glibc optimised protector ibt CACHE CMAKE_BUILD_TYPE=
-    COMPILE_HAS -O3 ${project_compile} -D_FORTIFY_SOURCE=3 LINK_HAS ${project_link} -static-pie)
+    COMPILE_HAS -O3 @PROJECT_COMPILE@ -D_FORTIFY_SOURCE=3 LINK_HAS @PROJECT_LINK@ -static-pie)
 
 # The builder's words come after the project's on each line, however they
 # are spelt or passed, so that theirs are the ones the compiler and the
@@ -73,8 +73,8 @@ row(NoLevelOfItsOwnWithABuildType ARGS -DCMAKE_BUILD_TYPE=None CXXFLAGS "-O2" CO
 # A multi-configuration generator: each configuration probed with its own
 # flags; Release built by default.
 row(MultiDefaults MULTI CACHE CMAKE_DEFAULT_BUILD_TYPE=Release FACTS Release:optimised FACTS_LACK Debug:optimised
-    COMPILE_HAS ${project_compile} Release:-O3 Release:-D_FORTIFY_SOURCE=3 RelWithDebInfo:-D_FORTIFY_SOURCE=3
-    COMPILE_LACKS Debug:-D_FORTIFY_SOURCE=3 Debug:-O3 LINK_HAS ${project_link})
+    COMPILE_HAS @PROJECT_COMPILE@ Release:-O3 Release:-D_FORTIFY_SOURCE=3 RelWithDebInfo:-D_FORTIFY_SOURCE=3
+    COMPILE_LACKS Debug:-D_FORTIFY_SOURCE=3 Debug:-O3 LINK_HAS @PROJECT_LINK@)
 row(MultiFortifyInOneConfiguration MULTI ARGS "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG -D_FORTIFY_SOURCE=2"
     FACTS RelWithDebInfo:fortify=2 COMPILE_HAS Release:-D_FORTIFY_SOURCE=3 COMPILE_LACKS RelWithDebInfo:-D_FORTIFY_SOURCE=3)
 
@@ -96,10 +96,10 @@ row(NotPieByDefault CXXFLAGS "-fno-PIE" SAYS "a is linked: static-pie" COMPILE_O
 # check of a flag, and none of CMake's own.
 row(AgainRemakesTheChecks FILE warns.h "#warning unrecognized command-line option"
     ARGS "-DCMAKE_CXX_FLAGS=-include @FILES@/warns.h" AGAIN -DCMAKE_CXX_FLAGS=
-    SAYS "a is linked: static-pie" COMPILE_HAS ${project_compile} LINK_HAS ${project_link})
+    SAYS "a is linked: static-pie" COMPILE_HAS @PROJECT_COMPILE@ LINK_HAS @PROJECT_LINK@)
 row(AgainRemakesTheConfigurationsChecks ARGS -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--no-such-option AGAIN -DCMAKE_EXE_LINKER_FLAGS_RELEASE=
-    SAYS "a is linked: static-pie" FACTS optimised LINK_HAS ${project_link})
+    SAYS "a is linked: static-pie" FACTS optimised LINK_HAS @PROJECT_LINK@)
 # CMake reads CXXFLAGS once: a changed one is said to be unread, until the
 # entry is given.
 row(ChangedCxxFlagsAreNamed CXXFLAGS "-O2" AGAIN_CXXFLAGS "-O1"
@@ -114,7 +114,7 @@ row(CxxFlagsNotGivenAgain CXXFLAGS "-O2" AGAIN_UNSET CXXFLAGS AGAIN -DA_STATIC=O
 
 # Embedded by a project that asks for no build type: optimised as Release
 # would be, with the outer flags' level after it.
-row(EmbeddedWithoutBuildType EMBEDDED COMPILE_HAS -O3 -D_FORTIFY_SOURCE=3 ${project_compile})
+row(EmbeddedWithoutBuildType EMBEDDED COMPILE_HAS -O3 -D_FORTIFY_SOURCE=3 @PROJECT_COMPILE@)
 row(EmbeddedKeepsTheOuterLevel EMBEDDED CXXFLAGS "-O1" COMPILE_ORDER -O3 -O1)
 row(EmbeddedDebug EMBEDDED ARGS -DCMAKE_BUILD_TYPE=Debug COMPILE_LACKS -O3 -D_FORTIFY_SOURCE=3)
 # Variables of those names an outer project or the cache may hold are not
