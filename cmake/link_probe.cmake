@@ -1,6 +1,8 @@
 # What a link makes, found from the file itself: a toolchain can accept a
 # flag and make something else (Zig's clang, given -static-pie without
-# -fPIE at the link, makes a plain static executable).
+# -fPIE at the link, makes a plain static executable). Functions only:
+# configure's probe (cmake/flags.cmake) and the suite's
+# Link.AsConfigureSaid read files with them.
 
 # Reads COUNT bytes at OFFSET of FILE as an unsigned number in the byte
 # order of the ELF file (BIG: most significant byte first).
@@ -79,37 +81,4 @@ function(a_executable_kind file variable)
   elseif(type EQUAL 2)
     set(${variable} dynamic PARENT_SCOPE)
   endif()
-endfunction()
-
-# Builds a small program with COMPILE_OPTIONS and LINK_OPTIONS and runs it,
-# unless it is built for another machine. VARIABLE is "failed" where that
-# fails, else the kind of executable made (as a_executable_kind says).
-function(a_probe_link variable compile_options link_options)
-  set(dir "${CMAKE_BINARY_DIR}/CMakeFiles/a-link-probe")
-  file(WRITE "${dir}/probe.cpp"
-       "#include <cstdio>\n#include <cstring>\n"
-       "int main(int, char** argv) { return std::puts(argv[0]) < 0 || std::strlen(argv[0]) == 0; }\n")
-  set(program "${dir}/probe${CMAKE_EXECUTABLE_SUFFIX}")
-  file(REMOVE "${program}")
-  unset(a_probe_built CACHE)
-  try_compile(a_probe_built "${dir}/build" SOURCES "${dir}/probe.cpp"
-              COMPILE_DEFINITIONS ${compile_options}
-              LINK_OPTIONS ${link_options}
-              OUTPUT_VARIABLE log
-              COPY_FILE "${program}")
-  set(built ${a_probe_built})
-  unset(a_probe_built CACHE)
-  if(NOT built OR NOT EXISTS "${program}")
-    set(${variable} failed PARENT_SCOPE)
-    return()
-  endif()
-  if(NOT CMAKE_CROSSCOMPILING)
-    execute_process(COMMAND "${program}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
-    if(NOT status EQUAL 0)
-      set(${variable} failed PARENT_SCOPE)
-      return()
-    endif()
-  endif()
-  a_executable_kind("${program}" kind)
-  set(${variable} ${kind} PARENT_SCOPE)
 endfunction()

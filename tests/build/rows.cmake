@@ -11,6 +11,7 @@
 # package:   -DBUILD=dir [-DCONFIG=name] -DGENERATOR=name [-DMAKE_PROGRAM=path] -DCPACK=cpack
 # TOOL_name: what a row NEEDS, by the name it gives (TOOL_i686-compiler).
 cmake_minimum_required(VERSION 3.21)
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/flags.cmake")  # the project's flags; a_words_of
 foreach(variable IN ITEMS TABLE ROW WORK SOURCE CXX)
   if(NOT ${variable})
     message(FATAL_ERROR "${variable} is not given")
@@ -86,11 +87,6 @@ endfunction()
 
 # ---- configure ---------------------------------------------------------------
 
-# The words of a command line as the shell splits them.
-function(words_of variable text)
-  separate_arguments(words UNIX_COMMAND "${text}")
-  set(${variable} "${words}" PARENT_SCOPE)
-endfunction()
 
 # Each configuration's compile words of a.cpp (its definitions as -D
 # words, then its flags, in order) and link words of a, from the
@@ -99,7 +95,7 @@ function(read_lines dir)
   set(rule_words "")
   file(STRINGS "${dir}/CMakeCache.txt" rule REGEX "^A_LINK_RULE:INTERNAL=")
   if(rule MATCHES "^A_LINK_RULE:INTERNAL=<CMAKE_CXX_COMPILER> (.*) <FLAGS>")
-    words_of(rule_words "${CMAKE_MATCH_1}")
+    a_words_of(rule_words "${CMAKE_MATCH_1}")
   endif()
   file(GLOB indexes "${dir}/.cmake/api/v1/reply/index-*.json")
   list(SORT indexes)
@@ -144,7 +140,7 @@ function(read_lines dir)
       math(EXPR last_fragment "${fragments} - 1")
       foreach(fragment RANGE ${last_fragment})
         string(JSON text GET "${target}" compileGroups ${group} compileCommandFragments ${fragment} fragment)
-        words_of(words "${text}")
+        a_words_of(words "${text}")
         list(APPEND compile ${words})
       endforeach()
     endforeach()
@@ -156,7 +152,7 @@ function(read_lines dir)
     math(EXPR last_fragment "${fragments} - 1")
     foreach(fragment RANGE ${last_fragment})
       string(JSON text GET "${target}" link commandFragments ${fragment} fragment)
-      words_of(words "${text}")
+      a_words_of(words "${text}")
       list(APPEND link ${words})
     endforeach()
     list(APPEND names "${name}")
@@ -170,7 +166,6 @@ endfunction()
 # by GCC or clang, as cmake/flags.cmake gives them: the first of each
 # family for the targets gnu and elf.  Usage: project_flags(COMPILE LINK)
 function(project_flags compile_variable link_variable)
-  include("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../cmake/flags.cmake")
   set(compile "")
   set(link "")
   set(families "")
