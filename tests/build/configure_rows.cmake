@@ -14,7 +14,8 @@
 #     [AGAIN arg...] [AGAIN_CXXFLAGS flags] [AGAIN_UNSET variable]
 #     [SAYS text...] [SAYS_NOT text...] [FACTS fact...] [FACTS_LACK fact...] [CACHE NAME=VALUE...]
 #     [COMPILE_HAS word...] [COMPILE_LACKS word...] [LINK_HAS word...] [LINK_LACKS word...]
-#     [COMPILE_ORDER first second...] [LINK_ORDER first second...])
+#     [COMPILE_ORDER first second...] [LINK_ORDER first second...]
+#     [REGISTERS test...] [LEAVES_OUT test...])
 # FILE: a file the arguments name as @FILES@/NAME. AGAIN: the folder is
 # configured a second time, with these arguments (AGAIN_CXXFLAGS: with that
 # CXXFLAGS in the environment; AGAIN_UNSET: without that variable), and the
@@ -22,7 +23,9 @@
 # what configure says the preprocessor shows. *_ORDER: pairs of words, the
 # first before the second on the line. WRAPPER fortifying: the compiler
 # behind a script that sets a fortify level of its own when it
-# optimises, as Ubuntu's and Gentoo's GCC do.
+# optimises, as Ubuntu's and Gentoo's GCC do. REGISTERS, LEAVES_OUT: the
+# suite, configured too, has those tests, or leaves them out saying why
+# (tests-left-out.txt).
 
 
 # Nothing asked: every flag of the project's, optimised as Release would
@@ -30,6 +33,16 @@
 row(Defaults SAYS "a is linked: static-pie" "glibc's checked functions at level 3"
     FACTS glibc optimised protector ibt CACHE CMAKE_BUILD_TYPE=
     COMPILE_HAS -O3 @PROJECT_COMPILE@ -D_FORTIFY_SOURCE=3 LINK_HAS @PROJECT_LINK@ -static-pie)
+
+# The checks of the build registered where they apply: the writer's loops
+# in a build that optimises, with no build type as with one.
+row(TheSuiteOfADefaultBuild REGISTERS Hardening.Executable Link.AsConfigureSaid Writer.LoopsStartALine
+    Writer.LoopsKeepTheirOrder Docs.FlagTable)
+row(TheSuiteOfARelease ARGS -DCMAKE_BUILD_TYPE=Release REGISTERS Writer.LoopsStartALine Writer.LoopsKeepTheirOrder)
+row(TheSuiteOfADebugBuild ARGS -DCMAKE_BUILD_TYPE=Debug REGISTERS Hardening.Executable
+    LEAVES_OUT Writer.LoopsStartALine Writer.LoopsKeepTheirOrder)
+row(TheSuiteOfASanitizedBuild CXXFLAGS "-fsanitize=address" REGISTERS Hardening.Executable
+    LEAVES_OUT Writer.LoopsStartALine Writer.LoopsKeepTheirOrder)
 
 # The builder's words come after the project's on each line, however they
 # are spelt or passed, so that theirs are the ones the compiler and the
