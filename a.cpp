@@ -687,12 +687,12 @@ Progression progression() {
 #endif
 
 // Of three groups the lowest group's sum alone is kept, but each where
-// clang optimises for size: all three kept, its -O1, -O2 -march=native and
-// Zig's build took 1.015 to 1.025 times the time of the build before
-// A_SUMMED for step 10000019 (a carry every tenth value), and none kept,
-// its -O2 1.74 (by the bytes of its loop, carries in line); the lowest
-// alone, 0.98 to 1.01 at every level, and -Os 0.985 with all three
-// ("Zen 5: clang's three-group loop" in bench/RESULTS.md).
+// clang optimises for size: all three kept, clang -O1 took 1.011 to 1.025
+// times the time of the build before A_SUMMED for step 10000019 (a carry
+// every tenth value), -O2 -march=native and Zig's up to 1.02, and none
+// kept, -O2 1.74 (by the bytes of its loop, carries in line); the lowest
+// alone, 0.98 to 1.01 at every level, and -Os 0.985 with all three ("Zen 5:
+// clang's three-group loop" in bench/RESULTS.md).
 #if defined(__OPTIMIZE_SIZE__)
 constexpr bool three_groups_keep_lowest_sum_alone = false;
 #else
