@@ -686,6 +686,19 @@ Progression progression() {
 #define A_SUMMED(variable) ((void)0)
 #endif
 
+// Of three groups the lowest group's sum alone is kept, but each where
+// clang optimises for size: all three kept, clang -O1 took 1.011 to 1.025
+// times the time of the build before A_SUMMED for step 10000019 (a carry
+// every tenth value), -O2 -march=native and Zig's up to 1.02, and none
+// kept, -O2 1.74 (by the bytes of its loop, carries in line); the lowest
+// alone, 0.98 to 1.01 at every level, and -Os 0.985 with all three ("Zen 5:
+// clang's three-group loop" in bench/RESULTS.md).
+#if defined(__OPTIMIZE_SIZE__)
+constexpr bool three_groups_keep_lowest_sum_alone = false;
+#else
+constexpr bool three_groups_keep_lowest_sum_alone = true;
+#endif
+
 // Makes the optimiser forget how a variable's value came about, so that it
 // cannot address memory from an older value instead. The run loops move the
 // cursor before the groups' stores and address them from its new place;
@@ -962,11 +975,13 @@ A_ALWAYS_INLINE void split(std::uint64_t number, std::uint32_t (&parts)[groups])
 template <int groups>
 A_ALWAYS_INLINE void add_step(std::uint32_t (&value)[groups], const std::uint32_t (&step)[groups],
                               std::uint32_t bound) {
+    constexpr bool lowest_sum_alone = groups == 3 && three_groups_keep_lowest_sum_alone;
     A_UNROLLED
     for (int i = 0; i < groups; ++i) {
         value[i] += step[i];
-        A_SUMMED(value[i]);
+        if constexpr (!lowest_sum_alone) A_SUMMED(value[i]);
     }
+    if constexpr (lowest_sum_alone) A_SUMMED(value[groups - 1]);
     A_UNROLLED
     for (int i = groups - 1; i > 0; --i) {
         if (value[i] >= bound) {

@@ -16,7 +16,9 @@
 # the same builds of COMMIT are timed in the same rounds, each over
 # COMMIT's default build, and COMMIT's default build over this tree's;
 # COMMIT may also be a folder holding another tree (a copy of this one with
-# a hint taken out, say).
+# a hint taken out, say). A second table then gives each build of this tree
+# over the same build of COMMIT directly: the median of its ratios in the
+# same round, which does not carry the noise of the two default builds.
 # A speed that hangs on the level or the processor shows as a row above 1.
 #
 # hardening: the default build beside the same build without each of its
@@ -140,7 +142,7 @@ levels() {
         "clang RelWithDebInfo|clang++|RelWithDebInfo||"
         "Zig's clang (musl, Release)|zig|Release||-DCMAKE_TOOLCHAIN_FILE=cmake/zig-x86_64-linux-musl.cmake"
     )
-    local -A program=() reference=() name_of=()
+    local -A program=() reference=() name_of=() build_named=()
     local builds=() variant name compiler type flags arguments source index=0 c_compiler
     for tree in "${trees[@]}"; do
         source=$root
@@ -149,6 +151,7 @@ levels() {
         builds+=("$tree-default")
         program[$tree-default]=$work/$tree-default/a
         name_of[$tree-default]="default build (GCC, Release)"
+        build_named["$tree|${name_of[$tree-default]}"]=$tree-default
         reference[$tree-default]=this-default
         if [ "$tree" = this ]; then
             # The same program twice: its row is what pairing alone gives.
@@ -178,6 +181,7 @@ levels() {
             program[$tree-$index]=$work/$tree-$index/a
             name_of[$tree-$index]=$name
             reference[$tree-$index]=$tree-default
+            build_named["$tree|$name"]=$tree-$index
         done
     done
 
@@ -190,8 +194,8 @@ levels() {
     echo "each cell: the median of a build's ratios over its tree's default build in the same round"
     echo "(COMMIT's default build: over this tree's); the first row: this tree's default build, median ms"
 
-    local input short ratios words=() first_row=()
-    local -A cells=()
+    local input short ratios peer words=() first_row=()
+    local -A cells=() direct=()
     for input in "${workloads[@]}"; do
         # The same output from every build, on the values of this workload
         # that a few hundred thousand steps reach.
@@ -217,6 +221,14 @@ levels() {
                 while read -r a b; do ratio "$a" "$b" && echo; done)
             cells[$build]+=" | $(grep -v n/a <<<"$ratios" | median)"
         done
+        for build in "${builds[@]}"; do
+            peer=${build_named["base|${name_of[$build]}"]:-}
+            if [ "${build%%-*}" != this ] || [ -z "$peer" ]; then continue; fi
+            ratios=$(paste -d ' ' <(tr -s ' ' '\n' <<<"${times[$build]}" | grep .) \
+                <(tr -s ' ' '\n' <<<"${times[$peer]}" | grep .) |
+                while read -r a b; do ratio "$a" "$b" && echo; done)
+            direct[$build]+=" | $(grep -v n/a <<<"$ratios" | median)"
+        done
     done
     echo
     local column header="| build |" rule="|---|"
@@ -235,6 +247,17 @@ levels() {
         name=${name_of[$build]}
         [ "${build%%-*}" = base ] && name="$(basename "$base_commit"): $name"
         echo "| $name${cells[$build]} |"
+    done
+    [ ${#direct[@]} -gt 0 ] || return 0
+    echo
+    echo "each build of this tree over the same build of $(basename "$base_commit"), in the same round"
+    echo "(the copy's row: over this tree's default build, the noise of the pairing):"
+    echo
+    echo "$header"
+    echo "$rule"
+    echo "| ${name_of[this-copy]}${cells[this-copy]} |"
+    for build in "${builds[@]}"; do
+        if [ -n "${direct[$build]:-}" ]; then echo "| ${name_of[$build]}${direct[$build]} |"; fi
     done
 }
 

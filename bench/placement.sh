@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Times the writer's kept-text loop at each starting offset in its 64-byte
-# line: a copy of a.cpp with an assembler directive before that loop
-# (align to 64, then OFFSET bytes of nops) is built with the CMake flags
-# of a default build, loop alignment left off, for each offset, and each
-# build runs each workload to /dev/null, pinned, interleaved. A loop whose
-# time changes with its offset is at the mercy of whatever code comes
-# before it. x86-64 with GCC or clang only (the directive is GNU as).
+# line: in a copy of this tree, the directive that starts that loop a line
+# (A_ALIGN_NEXT_LOOP) becomes one that aligns to 64 and then puts OFFSET
+# bytes of nops, for every compiler, and GCC's section pragma asks for no
+# loop alignment; each copy is built as the default build is (CMake,
+# Release, the project's flags) with -falign-loops=1 after them, for each
+# offset, and each build runs each workload to /dev/null, pinned,
+# interleaved. A loop whose time changes with its offset is at the mercy of
+# whatever code comes before it. x86-64 with GCC or clang only (the
+# directive is GNU as); CXX chooses the compiler.
 # It prints the loop's actual offset beside each column, and the medians
 # of the processor time in ms.
 # Usage: bench/placement.sh [RUNS [WORKLOAD...]]
@@ -23,18 +26,50 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cxx=${CXX:-c++}
 
-# The kept-text writer's inner loop is the second run loop in a.cpp.
-awk '/for \(; run > 0; --run\) \{/ && ++seen == 2 {
-         print "        asm volatile(\".p2align 6\\n\\t.fill %c0, 1, 0x90\" :: \"i\"(A_LOOP_OFFSET));" }
-     { print }' "$root/a.cpp" >"$work/a.cpp"
-grep -q A_LOOP_OFFSET "$work/a.cpp" || { echo "placement.sh: the writer's loop was not found" >&2; exit 1; }
+# The tree's files as they stand, edits included.
+mkdir "$work/tree"
+git -C "$root" ls-files -z | tar -C "$root" --null --ignore-failed-read -T - -cf - | tar -C "$work/tree" -xf -
+
+# The kept-text writer's loop is the one that A_ALIGN_NEXT_LOOP starts: the
+# macro is defined again right before that use. For clang it stays an asm
+# goto whose label is the loop's exit, as in a.cpp, so that nothing comes
+# between it and the loop; GCC, given that asm goto, made three of its four
+# loops 4 to 6 bytes longer than the default build's, and given a plain asm
+# statement makes them as that build does.
+awk '/^[[:space:]]*A_ALIGN_NEXT_LOOP\(/ {
+         directive = "\".p2align 6\\n\\t.fill %c0, 1, 0x90\" : : \"i\"(A_LOOP_OFFSET)"
+         print "#undef A_ALIGN_NEXT_LOOP"
+         print "#undef A_LOOP_EXIT"
+         print "#if defined(__clang__)"
+         print "#define A_ALIGN_NEXT_LOOP(exit) __asm__ goto(" directive " : : exit)"
+         print "#define A_LOOP_EXIT(exit) exit:"
+         print "#else"
+         print "#define A_ALIGN_NEXT_LOOP(exit) __asm__ volatile(" directive ")"
+         print "#define A_LOOP_EXIT(exit)"
+         print "#endif"
+         ++seen }
+     /^#pragma GCC optimize\(.*"align-loops=64"/ { sub(/"align-loops=64"/, "\"align-loops=1\""); ++pragma }
+     { print }
+     END { if (seen != 1 || pragma != 1) exit 1 }' "$root/a.cpp" >"$work/tree/a.cpp" ||
+    { echo "placement.sh: the writer's loop (one use of A_ALIGN_NEXT_LOOP) or GCC's pragma was not found" >&2; exit 1; }
 
 offsets=(0 4 8 12 16 20 24 28 32 36 40 44 48 52 56 60)
+# Usage: build OFFSET
+build() {
+    CXX=$cxx cmake -S "$work/tree" -B "$work/build-$1" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
+        "-DCMAKE_CXX_FLAGS=-falign-loops=1 -DA_LOOP_OFFSET=$1" >/dev/null
+    cmake --build "$work/build-$1" >/dev/null
+    cp "$work/build-$1/a" "$work/a-$1"
+}
 for offset in "${offsets[@]}"; do
-    "$cxx" -std=c++17 -O3 -DNDEBUG -falign-loops=1 -DA_LOOP_OFFSET="$offset" -static -o "$work/a-$offset" \
-        "$work/a.cpp" &
+    # At most six builds at a time.
+    while [ "$(jobs -rp | wc -l)" -ge 6 ]; do wait -n; done
+    build "$offset" &
 done
-wait
+while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n; done
+for offset in "${offsets[@]}"; do
+    [ -x "$work/a-$offset" ] || { echo "placement.sh: the build at offset $offset failed" >&2; exit 1; }
+done
 "$cxx" -O2 -o "$work/timed" "$root/bench/timed.cpp"
 
 # Where the loop of each kept-text writer starts: the target of its
