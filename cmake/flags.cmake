@@ -12,7 +12,11 @@
 # preprocessor, given the builder's flags, shows no level of its own.
 #
 # Each row: FAMILY | FLAG | LINE | TARGETS | FACT
-#   LINE     COMPILE: every compile and link line; LINK: every link line
+#   LINE     COMPILE: every compile and link line; LINK: every link line;
+#            OWN: a.cpp's own compile, after the builder's flags: what the
+#            writer needs, which a.cpp asks of GCC itself (its section's
+#            pragma) and of clang, which has no such pragma, so
+#            (bench/RESULTS.md, "The writer's loops aligned by the code")
 #   TARGETS  gnu: any but MSVC; elf: ELF targets (not Windows, not macOS);
 #            pe: Windows with GCC or clang (MinGW-w64)
 #   FACT     what the program then shows, as tests/check_hardening.cmake
@@ -25,7 +29,7 @@ set(a_flag_table
     "stack clash protection | -fstack-clash-protection | COMPILE | elf | clash"
     "control-flow protection | -fcf-protection | COMPILE | elf | ibt"
     "control-flow protection | -mbranch-protection=standard | COMPILE | elf | bti pac"
-    "loop alignment | -falign-loops=64 | COMPILE | gnu | -"
+    "loop alignment | -falign-loops=64 | OWN | gnu | -"
     "RELRO | -Wl,-z,relro | LINK | elf | relro"
     "binding at start | -Wl,-z,now | LINK | elf | now"
     "non-executable stack | -Wl,-z,noexecstack | LINK | elf | noexecstack"
@@ -64,6 +68,9 @@ function(a_flag_table_markdown variable)
   foreach(row IN LISTS a_flag_table a_fortify_row)
     a_flag_row(row "${row}")
     string(TOLOWER "${row_line}" line)
+    if(line STREQUAL "own")
+      set(line "a.cpp, after")
+    endif()
     if(row_facts)
       list(JOIN row_facts ", " shown)
     else()
@@ -88,14 +95,15 @@ include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 include("${CMAKE_CURRENT_LIST_DIR}/link_probe.cmake")
 
-# Sets COMPILE, LINK and FACTS to the project's flags for this toolchain,
-# the first of each family that it takes, as the rows for TARGETS
-# (gnu, elf, pe: those this build is for) give them, and to what they
-# promise the program shows. The checks see the builder's flags.
-# Usage: a_project_flags(COMPILE LINK FACTS TARGETS...)
-function(a_project_flags compile_variable link_variable facts_variable)
+# Sets COMPILE, LINK, OWN and FACTS to the project's flags for this
+# toolchain, the first of each family that it takes, as the rows for
+# TARGETS (gnu, elf, pe: those this build is for) give them, and to what
+# they promise the program shows. The checks see the builder's flags.
+# Usage: a_project_flags(COMPILE LINK OWN FACTS TARGETS...)
+function(a_project_flags compile_variable link_variable own_variable facts_variable)
   set(compile "")
   set(link "")
+  set(own "")
   set(facts "")
   set(families_done "")
   foreach(row IN LISTS a_flag_table)
@@ -104,23 +112,21 @@ function(a_project_flags compile_variable link_variable facts_variable)
       continue()
     endif()
     string(MAKE_C_IDENTIFIER "A_CHECKED_${row_flag}" result)
-    if(row_line STREQUAL "COMPILE")
-      check_cxx_compiler_flag("${row_flag}" ${result})
-    else()
+    if(row_line STREQUAL "LINK")
       check_linker_flag(CXX "${row_flag}" ${result})
+    else()
+      check_cxx_compiler_flag("${row_flag}" ${result})
     endif()
     if(${result})
       list(APPEND families_done "${row_family}")
-      if(row_line STREQUAL "COMPILE")
-        list(APPEND compile "${row_flag}")
-      else()
-        list(APPEND link "${row_flag}")
-      endif()
+      string(TOLOWER "${row_line}" line)
+      list(APPEND ${line} "${row_flag}")
       list(APPEND facts ${row_facts})
     endif()
   endforeach()
   set(${compile_variable} "${compile}" PARENT_SCOPE)
   set(${link_variable} "${link}" PARENT_SCOPE)
+  set(${own_variable} "${own}" PARENT_SCOPE)
   set(${facts_variable} "${facts}" PARENT_SCOPE)
 endfunction()
 

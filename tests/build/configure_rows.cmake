@@ -51,6 +51,8 @@ row(BuildersFlagsComeAfter CXXFLAGS "-O2 -fno-stack-protector -fcf-protection=no
     FACTS_LACK protector ibt
     COMPILE_ORDER -O3 -O2 -fstack-protector-strong -fno-stack-protector -fcf-protection -fcf-protection=none
     LINK_ORDER -Wl,-z,now -Wl,-z,lazy)
+# The writer's loop alignment is a.cpp's own, after the builder's.
+row(LoopAlignmentIsTheWritersOwn CXXFLAGS "-falign-loops=16" COMPILE_ORDER -falign-loops=16 -falign-loops=64)
 # CMake puts CXXFLAGS on the link line before LDFLAGS.
 row(LinkersWordInCxxFlags CXXFLAGS "-Wl,-z,lazy" LINK_ORDER -Wl,-z,now -Wl,-z,lazy)
 row(ResponseFiles FILE compile.rsp "-fno-stack-protector -U_FORTIFY_SOURCE" FILE link.rsp "-Wl,-z,lazy"
