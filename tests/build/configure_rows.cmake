@@ -12,14 +12,15 @@
 #     [AGAIN arg...] [AGAIN_CXXFLAGS flags]
 #     [SAYS text...] [SAYS_NOT text...] [FACTS fact...] [FACTS_LACK fact...] [CACHE NAME=VALUE...]
 #     [COMPILE_HAS word...] [COMPILE_LACKS word...] [LINK_HAS word...] [LINK_LACKS word...]
-#     [COMPILE_ORDER first second...] [LINK_ORDER first second...])
+#     [COMPILE_ORDER first second...] [LINK_ORDER first second...] [DOES_NOT_HOLD text])
 # FILE: a file the arguments name as @FILES@/NAME. AGAIN: the folder is
 # configured a second time, with these arguments (AGAIN_CXXFLAGS: with that
 # CXXFLAGS in the environment), and the rest is of that configure. FACTS:
 # what configure says the preprocessor shows. *_ORDER: pairs of words, the
 # first before the second on the line. WRAPPER fortifying: the compiler
 # behind a script that sets a fortify level of its own when it
-# optimises, as Ubuntu's and Gentoo's GCC do.
+# optimises, as Ubuntu's and Gentoo's GCC do. DOES_NOT_HOLD: the row does
+# not hold, and the runner must fail it, saying TEXT.
 
 set(project_compile -fstack-protector-strong -fstack-clash-protection -fcf-protection -falign-loops=64)
 set(project_link -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
@@ -121,3 +122,17 @@ row(OuterVariablesDoNotLeak ARGS -Da_compile_flags=-fno-builtin -Da_link_flags=-
 row(Aarch64BranchProtection TARGET aarch64 NEEDS aarch64-compiler FACTS bti pac
     COMPILE_HAS -mbranch-protection=standard -fstack-protector-strong -fstack-clash-protection
     COMPILE_LACKS -fcf-protection)
+
+# Rows that do not hold, each of which the runner must fail, saying why:
+# a runner that read nothing of a line, of what configure said or of its
+# cache would pass every row above.
+row(RunnerFindsAWordTheLineLacks COMPILE_HAS -fno-such-flag
+    DOES_NOT_HOLD "the compile line lacks -fno-such-flag")
+row(RunnerFindsAWordTheLineHolds LINK_LACKS -Wl,-z,now DOES_NOT_HOLD "the link line holds -Wl,-z,now")
+row(RunnerFindsWordsOutOfOrder COMPILE_ORDER -fstack-protector-strong -O3
+    DOES_NOT_HOLD "the compile line does not have -fstack-protector-strong before -O3")
+row(RunnerFindsAFactNotShown FACTS sanitized DOES_NOT_HOLD "the preprocessor shows no sanitized")
+row(RunnerFindsACacheEntryOtherwise CACHE CMAKE_BUILD_TYPE=Release DOES_NOT_HOLD "not CMAKE_BUILD_TYPE=Release")
+row(RunnerFindsWordsNotSaid SAYS "words configure never says"
+    DOES_NOT_HOLD "configure did not say 'words configure never says'")
+row(RunnerFindsAWordOfNoRow COMPILE_HAZ -O3 DOES_NOT_HOLD "what is 'COMPILE_HAZ")

@@ -159,6 +159,9 @@ function(read_lines dir)
       words_of(words "${text}")
       list(APPEND link ${words})
     endforeach()
+    if(name STREQUAL "")
+      set(name "(none)")  # a list holds no one empty name: the row would check nothing
+    endif()
     list(APPEND names "${name}")
     set(compile_of_${name} "${compile}" PARENT_SCOPE)
     set(link_of_${name} "${link}" PARENT_SCOPE)
@@ -167,7 +170,7 @@ function(read_lines dir)
 endfunction()
 
 function(configure_row name)
-  cmake_parse_arguments(PARSE_ARGV 1 row "MULTI;EMBEDDED" "WRAPPER;TARGET;CXXFLAGS;LDFLAGS;AGAIN_CXXFLAGS"
+  cmake_parse_arguments(PARSE_ARGV 1 row "MULTI;EMBEDDED" "WRAPPER;TARGET;CXXFLAGS;LDFLAGS;AGAIN_CXXFLAGS;DOES_NOT_HOLD"
                         "NEEDS;ARGS;FILE;AGAIN;SAYS;SAYS_NOT;FACTS;FACTS_LACK;CACHE;COMPILE_HAS;COMPILE_LACKS;LINK_HAS;LINK_LACKS;COMPILE_ORDER;LINK_ORDER")
   if(row_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: what is '${row_UNPARSED_ARGUMENTS}'?")
@@ -321,7 +324,7 @@ endfunction()
 # ---- hardening -----------------------------------------------------------------
 
 function(hardening_row name)
-  cmake_parse_arguments(PARSE_ARGV 1 row "STRIP;NOT_ELF" "COMPILER_ID;TARGET" "NEEDS;FLAGS;PROBE_FLAGS;SHOWS;LACKS;REJECTS")
+  cmake_parse_arguments(PARSE_ARGV 1 row "STRIP;NOT_ELF" "COMPILER_ID;TARGET;DOES_NOT_HOLD" "NEEDS;FLAGS;PROBE_FLAGS;SHOWS;LACKS;REJECTS")
   if(row_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: what is '${row_UNPARSED_ARGUMENTS}'?")
   endif()
@@ -608,11 +611,42 @@ endfunction()
 
 # ---- the row named ROW -----------------------------------------------------------
 
+# A row that does not hold (DOES_NOT_HOLD TEXT) is one the runner must
+# fail, saying TEXT: the runner is run again on it, as it was run here,
+# and must fail so. A runner that passed whatever it read would pass every
+# other row.  Usage: row_does_not_hold(TEXT)
+function(row_does_not_hold text)
+  set(command "")
+  math(EXPR last "${CMAKE_ARGC} - 1")
+  foreach(at RANGE 1 ${last})
+    if(CMAKE_ARGV${at} STREQUAL "-P")
+      list(APPEND command -DA_ROW_AGAIN=ON)
+    endif()
+    string(REPLACE ";" "\\;" argument "${CMAKE_ARGV${at}}")
+    list(APPEND command "${argument}")
+  endforeach()
+  execute_process(COMMAND "${CMAKE_COMMAND}" ${command} OUTPUT_VARIABLE said ERROR_VARIABLE said
+                  RESULT_VARIABLE status)
+  string(REGEX REPLACE "[ \t\n]+" " " said "${said}")
+  string(FIND "${said}" "${text}" at)
+  if(status EQUAL 0)
+    message(FATAL_ERROR "${ROW}: the runner passed a row that does not hold: ${said}")
+  elseif(at LESS 0)
+    message(FATAL_ERROR "${ROW}: the runner failed the row without saying '${text}': ${said}")
+  endif()
+  message(STATUS "${ROW}: the runner fails it, saying '${text}'")
+endfunction()
+
 set(found OFF)
 function(row name)
   if(name STREQUAL ROW)
     set(found ON PARENT_SCOPE)
-    cmake_language(CALL ${TABLE}_row ${ARGV})
+    cmake_parse_arguments(PARSE_ARGV 1 held "" "DOES_NOT_HOLD" "")
+    if(DEFINED held_DOES_NOT_HOLD AND NOT A_ROW_AGAIN)
+      row_does_not_hold("${held_DOES_NOT_HOLD}")
+    else()
+      cmake_language(CALL ${TABLE}_row ${ARGV})
+    endif()
   endif()
 endfunction()
 include("${CMAKE_CURRENT_LIST_DIR}/${TABLE}_rows.cmake")
