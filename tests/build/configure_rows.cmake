@@ -12,15 +12,18 @@
 #     [AGAIN arg...] [AGAIN_CXXFLAGS flags]
 #     [SAYS text...] [SAYS_NOT text...] [FACTS fact...] [FACTS_LACK fact...] [CACHE NAME=VALUE...]
 #     [COMPILE_HAS word...] [COMPILE_LACKS word...] [LINK_HAS word...] [LINK_LACKS word...]
-#     [COMPILE_ORDER first second...] [LINK_ORDER first second...] [DOES_NOT_HOLD text])
+#     [COMPILE_ORDER first second...] [LINK_ORDER first second...] [LEFT_OUT test...]
+#     [DOES_NOT_HOLD text])
 # FILE: a file the arguments name as @FILES@/NAME. AGAIN: the folder is
 # configured a second time, with these arguments (AGAIN_CXXFLAGS: with that
 # CXXFLAGS in the environment), and the rest is of that configure. FACTS:
 # what configure says the preprocessor shows. *_ORDER: pairs of words, the
 # first before the second on the line. WRAPPER fortifying: the compiler
 # behind a script that sets a fortify level of its own when it
-# optimises, as Ubuntu's and Gentoo's GCC do. DOES_NOT_HOLD: the row does
-# not hold, and the runner must fail it, saying TEXT.
+# optimises, as Ubuntu's and Gentoo's GCC do. LEFT_OUT: the tests the
+# build's tests-left-out.txt lists (with -DBUILD_TESTING=ON in ARGS).
+# DOES_NOT_HOLD: the row does not hold, and the runner must fail it,
+# saying TEXT.
 
 set(project_compile -fstack-protector-strong -fstack-clash-protection -fcf-protection -falign-loops=64)
 set(project_link -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
@@ -117,6 +120,13 @@ row(EmbeddedDebug EMBEDDED ARGS -DCMAKE_BUILD_TYPE=Debug COMPILE_LACKS -O3 -D_FO
 # the project's flags.
 row(OuterVariablesDoNotLeak ARGS -Da_compile_flags=-fno-builtin -Da_link_flags=-Wl,--no-undefined -Da_level=-fno-inline
     -Dfortify=LEAKED=1 COMPILE_LACKS -fno-builtin -fno-inline -DLEAKED=1 LINK_LACKS -Wl,--no-undefined)
+
+# The checks of a build that cannot be made in it are named, with why, in
+# the list CI reads: with another build's program, those that read the
+# program built here.
+row(AnotherBuildsProgramLeavesTheBuildsChecksOut ARGS -DBUILD_TESTING=ON -DA_TEST_PROGRAM=@FILES@/a
+    SAYS "a: Hardening.Executable is left out of the tests: the program under test is another build's"
+    LEFT_OUT Hardening.Executable Link.AsConfigureSaid Writer.LoopsStartALine Writer.LoopsKeepTheirOrder)
 
 # A target without x86's control-flow protection gets Arm's.
 row(Aarch64BranchProtection TARGET aarch64 NEEDS aarch64-compiler FACTS bti pac
