@@ -119,7 +119,8 @@ row(EmbeddedDebug EMBEDDED ARGS -DCMAKE_BUILD_TYPE=Debug COMPILE_LACKS -O3 -D_FO
 # Variables of those names an outer project or the cache may hold are not
 # the project's flags.
 row(OuterVariablesDoNotLeak ARGS -Da_compile_flags=-fno-builtin -Da_link_flags=-Wl,--no-undefined -Da_level=-fno-inline
-    -Dfortify=LEAKED=1 COMPILE_LACKS -fno-builtin -fno-inline -DLEAKED=1 LINK_LACKS -Wl,--no-undefined)
+    -Dfortify=LEAKED=1 -Dcompile=-DLEAKED_COMPILE=1 -Dlink=-Wl,-z,defs
+    COMPILE_LACKS -fno-builtin -fno-inline -DLEAKED=1 -DLEAKED_COMPILE=1 LINK_LACKS -Wl,--no-undefined -Wl,-z,defs)
 
 # The checks of a build that cannot be made in it are named, with why, in
 # the list CI reads: with another build's program, those that read the
