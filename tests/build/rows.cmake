@@ -417,7 +417,7 @@ endfunction()
 
 function(build_row name)
   cmake_parse_arguments(PARSE_ARGV 1 row "LINUX32;CROSS" "KIND;COMPILER;ARCHITECTURE;PROCESSOR;MAINTAINER"
-                        "NEEDS;ARGS;DEB_HOLDS")
+                        "NEEDS;ARGS;DEB_HOLDS;TGZ_HOLDS")
   set(flags -O0)  # the program is packed, not run: built fast
   if(row_COMPILER STREQUAL "native")
     set(compiler "${CXX}")
@@ -489,6 +489,18 @@ function(build_row name)
   if(NOT archives MATCHES "^a-[0-9.]+-Linux-${row_PROCESSOR}\\.tar\\.gz$")
     list(APPEND faults "the .tar.gz is '${archives}', not a-VERSION-Linux-${row_PROCESSOR}.tar.gz")
   endif()
+  # The .tar.gz's entries, each under the one folder named for the package.
+  set(entries "")
+  if(archives)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${archives}" WORKING_DIRECTORY "${dir}/build"
+                    OUTPUT_VARIABLE entries)
+  endif()
+  foreach(path IN LISTS row_TGZ_HOLDS)
+    string(FIND "${entries}" "/${path}\n" at)
+    if(at LESS 0)
+      list(APPEND faults "the .tar.gz lacks ${path}: ${entries}")
+    endif()
+  endforeach()
   row_done("${faults}" "")
 endfunction()
 
