@@ -379,14 +379,19 @@ read_build() {
 }
 cases_hardened_as_distributions_harden() {
     local build
-    for build in good unfortified lazy no-ibt unread; do mkdir -p "$scratch/$build"; done
+    for build in good unfortified lazy no-ibt unread link-first; do mkdir -p "$scratch/$build"; done
     program good/a "${hardened[@]}" -fcf-protection
     program unfortified/a -fPIE -pie -fstack-protector-all -U_FORTIFY_SOURCE -Wl,-z,relro -Wl,-z,now -fcf-protection
     program lazy/a -fPIE -pie -fstack-protector-all -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,lazy -fcf-protection
     cp "$scratch/good/a" "$scratch/no-ibt/a"
     cp "$scratch/good/a" "$scratch/unread/a"
+    cp "$scratch/good/a" "$scratch/link-first/a"
     for build in good unfortified lazy; do read_build "$scratch/$build" "dynamic-pie relro now noexecstack protector fortify ibt"; done
     read_build "$scratch/no-ibt" "dynamic-pie relro now noexecstack protector fortify"
+    # ctest -j writes each test's output as it ends: Link.AsConfigureSaid's
+    # line on a, which ends sooner, can come first.
+    read_build "$scratch/link-first" "dynamic-pie relro now noexecstack protector fortify ibt"
+    sed -i "1i -- $PWD/$scratch/link-first/a: dynamic-pie, as configure said" "$scratch/link-first/Testing/Temporary/LastTest.log"
     if [ "$(uname -m)" = x86_64 ] && startup_files_lack_cet; then
         passes "a hardened program, its own code with IBT's landing pads" \
             "hardening-check passes good/a, whose startup files have no control-flow protection, and a's own code has it" \
@@ -394,6 +399,9 @@ cases_hardened_as_distributions_harden() {
         rejects "a's own code without them, where the program cannot show it" "its own code has no landing pads of IBT" \
             hardened_as_distributions_harden "$scratch/no-ibt"
         rejects "a build whose tests did not read a" "does not exist" hardened_as_distributions_harden "$scratch/unread"
+        passes "Hardening.Executable's reading after Link.AsConfigureSaid's line" \
+            "hardening-check passes link-first/a, whose startup files have no control-flow protection, and a's own code has it" \
+            hardened_as_distributions_harden "$scratch/link-first"
     else
         passes "a hardened program" "hardening-check passes good/a" hardened_as_distributions_harden "$scratch/good"
     fi
