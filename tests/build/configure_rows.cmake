@@ -55,6 +55,8 @@ row(AToolchainsOwnLinkRule FILE rules.cmake
 # spelling or by the compiler itself, which would warn of a second.
 row(BuildersFortifyLevel CXXFLAGS "-D_FORTIFY_SOURCE=2" FACTS fortify=2 COMPILE_LACKS -D_FORTIFY_SOURCE=3
     SAYS_NOT "glibc's checked functions at level")
+row(BuildersFortifyLevelZero CXXFLAGS "-D_FORTIFY_SOURCE=0" FACTS fortify=0 COMPILE_LACKS -D_FORTIFY_SOURCE=3
+    SAYS_NOT "glibc's checked functions at level")
 row(BuildersFortifyLevelThroughWp CXXFLAGS "-Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=2" FACTS fortify=2
     COMPILE_LACKS -D_FORTIFY_SOURCE=3)
 row(CompilersOwnFortifyLevel WRAPPER fortifying FACTS fortify=3 COMPILE_LACKS -D_FORTIFY_SOURCE=3
