@@ -256,13 +256,16 @@ cases_declares_libc() {
 
 # A .deb that lintian --pedantic passes; with OVERRIDE, without its man
 # page and with an override file of that line for what lintian then
-# says.  Usage: passing_deb OUTPUT [OVERRIDE]
+# says; with "-", without its man page and with no override file, which
+# lintian warns of.  Usage: passing_deb OUTPUT [OVERRIDE|-]
 passing_deb() {
     local root=$scratch/passing doc
     rm -rf "$root"
     doc=$root/usr/share/doc/other
     mkdir -p "$root/DEBIAN" "$doc" "$root/usr/bin" "$root/usr/share/man/man1"
-    if [ -n "${2:-}" ]; then
+    if [ "${2:-}" = - ]; then
+        :
+    elif [ -n "${2:-}" ]; then
         mkdir -p "$root/usr/share/lintian/overrides"
         printf '%s\n' '# a reason' "$2" >"$root/usr/share/lintian/overrides/other"
         chmod 0644 "$root/usr/share/lintian/overrides/other"
@@ -293,6 +296,8 @@ cases_lintian_passes() {
     passes "one whose override file sets a tag aside, which is said" \
         "lintian passes overridden.deb, overriding only no-manual-page" lintian_passes "$scratch/overridden.deb"
     rejects "a .deb with no copyright file" "lintian fails" lintian_passes "$scratch/no-copyright.deb"
+    passing_deb "$scratch/warned.deb" -
+    rejects "a .deb lintian warns of, and of nothing worse" "lintian fails" lintian_passes "$scratch/warned.deb"
     rejects "a .deb never made" "does not exist" lintian_passes "$scratch/no-such.deb"
 }
 
@@ -374,14 +379,19 @@ read_build() {
 }
 cases_hardened_as_distributions_harden() {
     local build
-    for build in good unfortified lazy no-ibt unread; do mkdir -p "$scratch/$build"; done
+    for build in good unfortified lazy no-ibt unread link-first; do mkdir -p "$scratch/$build"; done
     program good/a "${hardened[@]}" -fcf-protection
     program unfortified/a -fPIE -pie -fstack-protector-all -U_FORTIFY_SOURCE -Wl,-z,relro -Wl,-z,now -fcf-protection
     program lazy/a -fPIE -pie -fstack-protector-all -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,lazy -fcf-protection
     cp "$scratch/good/a" "$scratch/no-ibt/a"
     cp "$scratch/good/a" "$scratch/unread/a"
+    cp "$scratch/good/a" "$scratch/link-first/a"
     for build in good unfortified lazy; do read_build "$scratch/$build" "dynamic-pie relro now noexecstack protector fortify ibt"; done
     read_build "$scratch/no-ibt" "dynamic-pie relro now noexecstack protector fortify"
+    # ctest -j writes each test's output as it ends: Link.AsConfigureSaid's
+    # line on a, which ends sooner, can come first.
+    read_build "$scratch/link-first" "dynamic-pie relro now noexecstack protector fortify ibt"
+    sed -i "1i -- $PWD/$scratch/link-first/a: dynamic-pie, as configure said" "$scratch/link-first/Testing/Temporary/LastTest.log"
     if [ "$(uname -m)" = x86_64 ] && startup_files_lack_cet; then
         passes "a hardened program, its own code with IBT's landing pads" \
             "hardening-check passes good/a, whose startup files have no control-flow protection, and a's own code has it" \
@@ -389,6 +399,9 @@ cases_hardened_as_distributions_harden() {
         rejects "a's own code without them, where the program cannot show it" "its own code has no landing pads of IBT" \
             hardened_as_distributions_harden "$scratch/no-ibt"
         rejects "a build whose tests did not read a" "does not exist" hardened_as_distributions_harden "$scratch/unread"
+        passes "Hardening.Executable's reading after Link.AsConfigureSaid's line" \
+            "hardening-check passes link-first/a, whose startup files have no control-flow protection, and a's own code has it" \
+            hardened_as_distributions_harden "$scratch/link-first"
     else
         passes "a hardened program" "hardening-check passes good/a" hardened_as_distributions_harden "$scratch/good"
     fi
@@ -608,6 +621,8 @@ cases_hardening_reads() {
     hardening_log "$scratch/lost.log" "static-pie relro protector fortify ibt clash" now
     hardening_log "$scratch/lazy.log" "static-pie relro protector ibt" "now fortify"
     echo '-- of what the project'"'"'s flags promise, the probe shows: protector; not: none' >"$scratch/unread.log"
+    hardening_log "$scratch/unpromised.log" "static-pie relro now protector fortify ibt clash" none
+    sed -i '/promise/d' "$scratch/unpromised.log"
     passes "every promise kept" "kept.log: the probe built alike shows every promise of the project's flags" \
         hardening_reads "$scratch/kept.log" promised
     rejects "one promise not kept" "does not show what the project's flags promise: now" \
@@ -621,6 +636,8 @@ cases_hardening_reads() {
     passes "nothing asked" "" hardening_reads "$scratch/kept.log" -
     rejects "a word that is no opt-out" "promised, -, or -FACT words" hardening_reads "$scratch/kept.log" "now"
     rejects "a log with no reading of the probe" "holds no reading" hardening_reads "$scratch/unread.log" promised
+    rejects "a reading that says nothing of the promises" "does not show what the project's flags promise: unsaid" \
+        hardening_reads "$scratch/unpromised.log" promised
     rejects "a log never made" "does not exist" hardening_reads "$scratch/no-such.log" promised
 }
 

@@ -363,6 +363,8 @@ cases_run_tests() {
         tests_of both a-lane "$scratch/skips" "$scratch/tests" -R '^A\.'
     passes "a run of others, by -R" "tests/ctest.log: every test passed, 1 skipped as declared" \
         tests_of both a-lane "$scratch/skips" "$scratch/tests" -R 'Too$'
+    passes "a run that leaves some out, by -E" "tests/ctest.log: every test passed, 1 skipped as declared" \
+        tests_of both a-lane "$scratch/skips" "$scratch/tests" -E 'Too$'
     passes "a second run, in a log of its own" \
         $'tests/ctest.log: every test passed, 2 skipped as declared\ntests/ctest-2.log: every test passed, 1 skipped as declared' \
         tests_of both a-lane "$scratch/skips" "$scratch/tests" --then -R 'Too$'
@@ -378,6 +380,43 @@ cases_run_tests() {
     rejects "no kind named" "has no kind of test run ''" tests_of "" a-lane "$scratch/skips" "$scratch/tests"
     rejects "a folder of no tests" "not every test passed" \
         tests_of both a-lane "$scratch/skips" "$scratch/project"
+}
+
+# A tree of its own whose README gives the two set-up commands: EXAMPLE,
+# and TESTS, which run test_project's tests (B.Skips and E.SkipsToo skip).
+# Usage: readme_tree DIR EXAMPLE TESTS
+readme_tree() {
+    mkdir -p "$1"
+    test_project "$1/project"
+    printf '%s\n' '# a' '' 'Build and run the program on the example:' '' "    $2" '' 'Build and run the tests:' '' \
+        "    $3" >"$1/README.md"
+    git -C "$1" init -q
+}
+# readme_commands_pass in the tree TREE, with the skips of a POSIX run
+# B.Skips and E.SkipsToo.  Usage: readme_of TREE
+readme_of() {
+    bash --noprofile --norc -c 'set -euo pipefail
+        root=$PWD
+        cd "$1"
+        skips_table=$2
+        source "$root/.ci/lib/checks.sh"
+        source "$root/.ci/lib/build.sh"
+        readme_commands_pass out' readme_of "$1" "$PWD/$scratch/skips"
+}
+cases_readme_commands_pass() {
+    local tests='cmake -S project -B build >/dev/null && ctest --test-dir build'
+    printf '%s\n' '# KIND | TEST | why' 'posix | B.Skips | it skips' 'posix | E.SkipsToo | it skips too' >"$scratch/skips"
+    readme_tree "$scratch/good" "echo '1 5 9 13 '" "$tests"
+    readme_tree "$scratch/wrong" "echo '1 5 9 13'" "$tests"
+    readme_tree "$scratch/failing" "echo '1 5 9 13 '" "cmake -S project -B build -DFAIL=ON >/dev/null && ctest --test-dir build"
+    readme_tree "$scratch/untested" "echo '1 5 9 13 '" ""
+    passes "a README whose example is answered and whose tests pass" \
+        $'the README example answers the example\nout/ctest.log: every test passed, 2 skipped as declared' \
+        readme_of "$scratch/good"
+    rejects "one whose example gets another answer" "printed '1 5 9 13', not '1 5 9 13 '" readme_of "$scratch/wrong"
+    # (its example, answered first, proves its fact, which the row sets aside)
+    rejects "one whose tests fail" "not every test passed" quietly readme_of "$scratch/failing"
+    rejects "one without the tests' command" "a set-up command is missing" readme_of "$scratch/untested"
 }
 
 cases_skips_of() {

@@ -15,7 +15,7 @@
 #     [SAYS text...] [SAYS_NOT text...] [FACTS fact...] [FACTS_LACK fact...] [CACHE NAME=VALUE...]
 #     [COMPILE_HAS word...] [COMPILE_LACKS word...] [LINK_HAS word...] [LINK_LACKS word...]
 #     [COMPILE_ORDER first second...] [LINK_ORDER first second...]
-#     [REGISTERS test...] [LEAVES_OUT test...])
+#     [REGISTERS test...] [LEAVES_OUT test...] [DOES_NOT_HOLD text])
 # FILE: a file the arguments name as @FILES@/NAME. AGAIN: the folder is
 # configured a second time, with these arguments (AGAIN_CXXFLAGS: with that
 # CXXFLAGS in the environment; AGAIN_UNSET: without that variable), and the
@@ -25,7 +25,8 @@
 # behind a script that sets a fortify level of its own when it
 # optimises, as Ubuntu's and Gentoo's GCC do. REGISTERS, LEAVES_OUT: the
 # suite, configured too, has those tests, or leaves them out saying why
-# (tests-left-out.txt).
+# (tests-left-out.txt). DOES_NOT_HOLD: the row does not hold, and the
+# runner must fail it, saying TEXT.
 
 
 # Nothing asked: every flag of the project's, optimised as Release would
@@ -66,6 +67,8 @@ row(AToolchainsOwnLinkRule FILE rules.cmake
 # A fortify level only where none is set, by the builder's flags in any
 # spelling or by the compiler itself, which would warn of a second.
 row(BuildersFortifyLevel CXXFLAGS "-D_FORTIFY_SOURCE=2" FACTS fortify=2 COMPILE_LACKS -D_FORTIFY_SOURCE=3
+    SAYS_NOT "glibc's checked functions at level")
+row(BuildersFortifyLevelZero CXXFLAGS "-D_FORTIFY_SOURCE=0" FACTS fortify=0 COMPILE_LACKS -D_FORTIFY_SOURCE=3
     SAYS_NOT "glibc's checked functions at level")
 row(BuildersFortifyLevelThroughWp CXXFLAGS "-Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=2" FACTS fortify=2
     COMPILE_LACKS -D_FORTIFY_SOURCE=3)
@@ -135,9 +138,31 @@ row(EmbeddedDebug EMBEDDED ARGS -DCMAKE_BUILD_TYPE=Debug COMPILE_LACKS -O3 -D_FO
 # Variables of those names an outer project or the cache may hold are not
 # the project's flags.
 row(OuterVariablesDoNotLeak ARGS -Da_compile_flags=-fno-builtin -Da_link_flags=-Wl,--no-undefined -Da_level=-fno-inline
-    -Dfortify=LEAKED=1 COMPILE_LACKS -fno-builtin -fno-inline -DLEAKED=1 LINK_LACKS -Wl,--no-undefined)
+    -Dfortify=LEAKED=1 -Dcompile=-DLEAKED_COMPILE=1 -Dlink=-Wl,-z,defs
+    COMPILE_LACKS -fno-builtin -fno-inline -DLEAKED=1 -DLEAKED_COMPILE=1 LINK_LACKS -Wl,--no-undefined -Wl,-z,defs)
+
+# The checks of a build that cannot be made in it are named, with why, in
+# the list CI reads: with another build's program, those that read the
+# program built here.
+row(AnotherBuildsProgramLeavesTheBuildsChecksOut ARGS -DA_TEST_PROGRAM=@FILES@/a
+    SAYS "a: Hardening.Executable is left out of the tests: the program under test is another build's"
+    LEAVES_OUT Hardening.Executable Link.AsConfigureSaid Writer.LoopsStartALine Writer.LoopsKeepTheirOrder)
 
 # A target without x86's control-flow protection gets Arm's.
 row(Aarch64BranchProtection TARGET aarch64 NEEDS aarch64-compiler FACTS bti pac
     COMPILE_HAS -mbranch-protection=standard -fstack-protector-strong -fstack-clash-protection
     COMPILE_LACKS -fcf-protection)
+
+# Rows that do not hold, each of which the runner must fail, saying why:
+# a runner that read nothing of a line, of what configure said or of its
+# cache would pass every row above.
+row(RunnerFindsAWordTheLineLacks COMPILE_HAS -fno-such-flag
+    DOES_NOT_HOLD "the compile line lacks -fno-such-flag")
+row(RunnerFindsAWordTheLineHolds LINK_LACKS -Wl,-z,now DOES_NOT_HOLD "the link line holds -Wl,-z,now")
+row(RunnerFindsWordsOutOfOrder COMPILE_ORDER -fstack-protector-strong -O3
+    DOES_NOT_HOLD "the compile line does not have -fstack-protector-strong before -O3")
+row(RunnerFindsAFactNotShown FACTS sanitized DOES_NOT_HOLD "the preprocessor shows no sanitized")
+row(RunnerFindsACacheEntryOtherwise CACHE CMAKE_BUILD_TYPE=Release DOES_NOT_HOLD "not CMAKE_BUILD_TYPE=Release")
+row(RunnerFindsWordsNotSaid SAYS "words configure never says"
+    DOES_NOT_HOLD "configure did not say 'words configure never says'")
+row(RunnerFindsAWordOfNoRow COMPILE_HAZ -O3 DOES_NOT_HOLD "what is 'COMPILE_HAZ")

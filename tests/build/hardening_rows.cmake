@@ -5,11 +5,12 @@
 # are those GCC's, clang's and GNU ld's documentation gives. COMPILER_ID:
 # the row is for that compiler alone (CMake's name for it); TARGET i686,
 # aarch64, s390x or mingw: built by Debian's cross compiler, read by its
-# readelf and objdump; STRIP: the program is stripped first. Run by
-# rows.cmake.
+# readelf and objdump; STRIP: the program is stripped first;
+# DOES_NOT_HOLD: the row does not hold, and the runner must fail it,
+# saying TEXT. Run by rows.cmake.
 #
 # row(NAME [COMPILER_ID id] [TARGET name] [NEEDS what...] FLAGS flag... | NOT_ELF [PROBE_FLAGS flag...] [STRIP]
-#     [SHOWS fact...] [LACKS fact...] [REJECTS text])
+#     [SHOWS fact...] [LACKS fact...] [REJECTS text] [DOES_NOT_HOLD text])
 
 set(hardened -O2 -fstack-protector-strong -D_FORTIFY_SOURCE=3 -fstack-clash-protection -fcf-protection
     -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
@@ -64,3 +65,12 @@ row(OfAnotherKindThanTheProbe FLAGS ${hardened} -fPIE -pie PROBE_FLAGS ${hardene
 # a has no frame large enough for stack clash probes.
 row(ClashIsNotHeldToTheProbe FLAGS ${hardened} -fno-stack-clash-protection ${static} PROBE_FLAGS ${hardened} ${static})
 row(NoElfFile NOT_ELF REJECTS "is no ELF executable")
+
+# Rows that do not hold, each of which the runner must fail, saying why.
+row(RunnerFindsAFactNotShown FLAGS -O2 ${static} SHOWS protector DOES_NOT_HOLD "the check does not show protector")
+row(RunnerFindsAFactShown FLAGS ${hardened} ${static} LACKS protector DOES_NOT_HOLD "the check shows protector")
+row(RunnerFindsARejectionForAnotherReason NOT_ELF REJECTS "lacks protector"
+    DOES_NOT_HOLD "the check failed without saying 'lacks protector'")
+row(RunnerFindsARejectionNotMade FLAGS ${hardened} ${static} PROBE_FLAGS ${hardened} ${static} REJECTS "lacks protector"
+    DOES_NOT_HOLD "the check passed what it must reject")
+row(RunnerFindsAWordOfNoRow SHOWZ protector FLAGS -O2 ${static} DOES_NOT_HOLD "what is 'SHOWZ")

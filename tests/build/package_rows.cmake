@@ -1,17 +1,21 @@
 # The packages' decisions, a row each. Run by rows.cmake.
 #
 # row(NAME KIND build NEEDS dpkg-deb... COMPILER native|i686|m32 [LINUX32] [CROSS] [ARGS arg...] [NEEDS what...]
-#     ARCHITECTURE deb-arch PROCESSOR name [DEB_HOLDS path...]):
+#     ARCHITECTURE deb-arch PROCESSOR name [DEB_HOLDS path...] [DEB_LACKS path...] [TGZ_HOLDS path...]):
 # the project configured, built and packed afresh with that compiler (i686:
 # Debian's i686-linux-gnu-g++; m32: this build's with -m32), under a
 # 32-bit personality where LINUX32, told it is cross-compiled where CROSS,
 # with ARGS; both packages must be made, the .deb must declare the
 # processor of the program it holds (Debian's names, amd64 and i386), not
 # the machine's or the personality's, a package name and a maintainer
-# Debian accepts, and hold each of DEB_HOLDS, and the .tar.gz be named for
-# that processor (a-VERSION-Linux-PROCESSOR.tar.gz).
+# Debian accepts, hold each of DEB_HOLDS and none of DEB_LACKS (the
+# folder the install put the documents in, which the .deb moves to
+# Debian's), and the .tar.gz be named for that processor
+# (a-VERSION-Linux-PROCESSOR.tar.gz) and hold each of TGZ_HOLDS in its
+# folder.
 set(native COMPILER native ARCHITECTURE amd64 PROCESSOR x86_64)
-row(Native KIND build NEEDS dpkg-deb ${native} DEB_HOLDS ./usr/bin/a ./usr/share/man/man1/a.1.gz)
+row(Native KIND build NEEDS dpkg-deb ${native} DEB_HOLDS ./usr/bin/a ./usr/share/man/man1/a.1.gz
+    DEB_LACKS ./usr/share/doc/a/ TGZ_HOLDS bin/a share/man/man1/a.1 share/doc/a/README.md)
 row(I686Compiler KIND build NEEDS dpkg-deb i686-compiler COMPILER i686 ARCHITECTURE i386 PROCESSOR i686)
 row(I686CrossCompiled KIND build NEEDS dpkg-deb i686-compiler COMPILER i686 CROSS ARCHITECTURE i386 PROCESSOR i686)
 row(M32 KIND build NEEDS dpkg-deb m32 COMPILER m32 ARCHITECTURE i386 PROCESSOR i686)
@@ -21,7 +25,8 @@ row(Linux32WithI686Compiler KIND build NEEDS dpkg-deb i686-compiler linux32 COMP
 # Gentoo's absolute install folders, within the prefix.
 row(AbsoluteInstallFolders KIND build NEEDS dpkg-deb ${native}
     ARGS -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_DOCDIR=/usr/share/doc/a-1.1.0 -DCMAKE_INSTALL_MANDIR=/usr/share/man
-    DEB_HOLDS ./usr/bin/a ./usr/share/man/man1/a.1.gz)
+    DEB_HOLDS ./usr/bin/a ./usr/share/man/man1/a.1.gz DEB_LACKS ./usr/share/doc/a-1.1.0/
+    TGZ_HOLDS bin/a share/man/man1/a.1 share/doc/a-1.1.0/README.md)
 row(MaintainerGiven KIND build NEEDS dpkg-deb ${native} ARGS "-DCPACK_DEBIAN_PACKAGE_MAINTAINER=Jane Doe <jane@example.org>"
     MAINTAINER "Jane Doe <jane@example.org>")
 
