@@ -685,6 +685,11 @@ cases_left_out_only() {
         rejects "left out: $kind" "left out, but not declared" \
             env skips_table="$scratch/skips" bash -c 'source .ci/lib/checks.sh; source .ci/lib/build.sh; left_out_only "$1" here' _ "$scratch/$kind"
     done
+    printf '%s\n' 'left out of wide | HardeningRead.* | a whole table' >"$scratch/wide-skips"
+    echo 'HardeningRead.*: its rows are written for another compiler' >"$scratch/none/tests-left-out.txt"
+    rejects "a left-out test declared by a pattern" "declared by a pattern" \
+        env skips_table="$scratch/wide-skips" bash -c 'source .ci/lib/checks.sh; source .ci/lib/build.sh; left_out_only "$1" wide' _ "$scratch/none"
+    : >"$scratch/none/tests-left-out.txt"
     rejects "a build whose configure wrote no list" "does not exist" left_out_only "$scratch/unconfigured" here
     rejects "no kind" "the build and its kind" left_out_only "$scratch/none"
 }

@@ -419,6 +419,25 @@ cases_readme_commands_pass() {
     rejects "one without the tests' command" "a set-up command is missing" readme_of "$scratch/untested"
 }
 
+cases_toolchain_rows_elsewhere() {
+    local build
+    for build in default:"$(command -v c++):Unix Makefiles" clang:/usr/bin/clang++:"Unix Makefiles" \
+        ninja:"$(command -v c++)":Ninja gcc:/usr/bin/g++:"Unix Makefiles"; do
+        IFS=: read -r name compiler generator <<<"$build"
+        mkdir -p "$scratch/$name"
+        printf '%s\n' "CMAKE_CXX_COMPILER:FILEPATH=$compiler" "CMAKE_GENERATOR:INTERNAL=$generator" >"$scratch/$name/CMakeCache.txt"
+    done
+    mkdir -p "$scratch/unconfigured"
+    passes "CMake's default compiler and generator, the README build's" "" \
+        bash -c 'source .ci/lib/build.sh; toolchain_rows_elsewhere "$1"' _ "$scratch/default"
+    for name in clang ninja gcc; do
+        rejects "not the README build's: $name" "another compiler or generator" \
+            bash -c 'source .ci/lib/build.sh; toolchain_rows_elsewhere "$1"' _ "$scratch/$name"
+    done
+    rejects "a folder CMake never configured" "no build CMake configured" \
+        bash -c 'source .ci/lib/build.sh; toolchain_rows_elsewhere "$1"' _ "$scratch/unconfigured"
+}
+
 cases_skips_of() {
     printf '%s\n' 'k | A.One | why' 'l | C.No | why' 'k | B.Two | why, with | bars' 'kk | D.Not | why' >"$scratch/skips"
     passes "the kind's tests" "" prints $'A.One\nB.Two' env skips_table="$scratch/skips" bash -c 'source .ci/lib/build.sh; skips_of k'

@@ -134,6 +134,19 @@ build_as_debian() {
     cmake --build "$1" -j "$jobs" --verbose
 }
 
+# Whether BUILD's rows that read only the compiler and the generator
+# (labelled toolchain-rows) are the README build's: where it builds with
+# its compiler, CMake's default c++, and its generator, the default.
+# Usage: toolchain_rows_elsewhere BUILD
+toolchain_rows_elsewhere() {
+    [ -f "$1/CMakeCache.txt" ] || { echo "$1 is no build CMake configured" >&2; return 2; }
+    if ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$(command -v c++)" "$1/CMakeCache.txt" ||
+        ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$1/CMakeCache.txt"; then
+        echo "$1 builds with another compiler or generator than the README's build" >&2
+        return 1
+    fi
+}
+
 # A row of .ci/builds, NAME (see there), run as the lane of its name: its
 # environment (CI's CXXFLAGS after its own), configure, which must warn of
 # nothing, the build, the suite, the hardening it must show, and both
@@ -161,13 +174,10 @@ build_row() {
     cmake -B "$build" "${arguments[@]}" 2>&1 | tee "$scratch/configure.log"
     warns_of_nothing "$scratch/configure.log"
     cmake --build "$build" -j "$jobs"
-    # The rows that read only the compiler and the generator (labelled
-    # toolchain-rows) are the README build's where this row builds with
-    # its compiler, CMake's default c++, and its generator, the default.
     local only_own=()
-    if [ -z "${launcher:-}" ] && grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$(command -v c++)" "$build/CMakeCache.txt" &&
-        grep -qx 'CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$build/CMakeCache.txt"; then
+    if [ -z "${launcher:-}" ] && toolchain_rows_elsewhere "$build"; then
         only_own=(-LE toolchain-rows)
+        proved "$(shown "$build"): the suite's rows that read only the compiler and the generator are the README build's"
     fi
     if [ -n "${launcher:-}" ]; then
         run_tests none "$build"

@@ -268,7 +268,10 @@ hardened_as_distributions_harden() {
     fi
     if [ "$lack" -eq 0 ]; then
         readable "$1/Testing/Temporary/LastTest.log" || return 1
-        facts=$(sed -n "s|^-- .*/a: ||p" "$1/Testing/Temporary/LastTest.log" | head -n 1)
+        # Hardening.Executable's line on a, the one before its probe's:
+        # under ctest -j another test's line on a may come first.
+        facts=$(grep -B 1 '^-- the probe built alike: ' "$1/Testing/Temporary/LastTest.log" | sed -n 's|^-- .*/a: ||p' |
+            head -n 1)
         [[ " $facts " == *" ibt "* ]] || { echo "$1/a: its own code has no landing pads of IBT: ${facts:-unread}" >&2; return 1; }
         hardening-check --nocfprotection "$1/a" >&2 || { echo "hardening-check fails $1/a" >&2; return 1; }
         proved "hardening-check passes $(shown "$1")/a, whose startup files have no control-flow protection, and a's own code has it"
@@ -453,6 +456,10 @@ left_out_only() {
     [ -n "${2:-}" ] || { echo "left_out_only: the build and its kind" >&2; return 1; }
     readable "$list" || return 1
     declared=$(skips_keyed "left out of $2" | sort -u)
+    if grep -n '[*?]' <<<"$declared" >&2; then
+        echo "$skips_table: a test left out of $2 is declared by a pattern (above), which would let a whole table go" >&2
+        return 1
+    fi
     left=$(sed 's/: .*//' "$list" | sort -u)
     unexpected=$(comm -23 <(printf '%s\n' "$left") <(printf '%s\n' "$declared") | grep . || true)
     [ -z "$unexpected" ] || { echo "$list: left out, but not declared: $(tr '\n' ' ' <<<"$unexpected")" >&2; return 1; }

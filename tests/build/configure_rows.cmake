@@ -32,6 +32,7 @@
 # Nothing asked: every flag of the project's, optimised as Release would
 # be, glibc's checked functions, a static PIE.
 row(Defaults SAYS "a is linked: static-pie" "glibc's checked functions at level 3"
+    "a: the project's flags promise: protector clash ibt relro now noexecstack fortify"
     FACTS glibc optimised protector ibt CACHE CMAKE_BUILD_TYPE=
     COMPILE_HAS -O3 @PROJECT_COMPILE@ -D_FORTIFY_SOURCE=3 LINK_HAS @PROJECT_LINK@ -static-pie)
 
@@ -166,3 +167,5 @@ row(RunnerFindsACacheEntryOtherwise CACHE CMAKE_BUILD_TYPE=Release DOES_NOT_HOLD
 row(RunnerFindsWordsNotSaid SAYS "words configure never says"
     DOES_NOT_HOLD "configure did not say 'words configure never says'")
 row(RunnerFindsAWordOfNoRow COMPILE_HAZ -O3 DOES_NOT_HOLD "what is 'COMPILE_HAZ")
+# A misspelt keyword after one of many values, which would be taken for one of them.
+row(RunnerFindsAMisspeltKeywordInAList COMPILE_LACKS -O0 SAYS_NOTT "anything" DOES_NOT_HOLD "what is 'SAYS_NOTT'?")

@@ -85,6 +85,26 @@ function(said_after variable said marker)
   set(${variable} "${words}" PARENT_SCOPE)
 endfunction()
 
+# Fails where a word of a row (ARGN) is in capitals and no keyword of its
+# table's: after a keyword of many values, a misspelt one would be taken
+# for one of them, and the row would pass checking nothing of it. The
+# keywords are the row's words that name what follows them (a value in
+# capitals after one of one value, a compiler's name, is no keyword).
+# Usage: no_misspelt_keyword(WORD...)
+set(a_row_keywords MULTI EMBEDDED WRAPPER TARGET CXXFLAGS LDFLAGS AGAIN_CXXFLAGS AGAIN_UNSET DOES_NOT_HOLD NEEDS ARGS
+    FILE AGAIN SAYS SAYS_NOT FACTS FACTS_LACK CACHE COMPILE_HAS COMPILE_LACKS LINK_HAS LINK_LACKS COMPILE_ORDER
+    LINK_ORDER REGISTERS LEAVES_OUT STRIP NOT_ELF COMPILER_ID FLAGS PROBE_FLAGS SHOWS LACKS REJECTS)
+set(a_row_one_value_keywords WRAPPER TARGET CXXFLAGS LDFLAGS AGAIN_CXXFLAGS AGAIN_UNSET DOES_NOT_HOLD COMPILER_ID)
+function(no_misspelt_keyword)
+  set(after "")
+  foreach(word IN LISTS ARGN)
+    if(word MATCHES "^[A-Z][A-Z_]+$" AND NOT word IN_LIST a_row_keywords AND NOT after IN_LIST a_row_one_value_keywords)
+      message(FATAL_ERROR "${ROW}: what is '${word}'? (no keyword of a row)")
+    endif()
+    string(CONCAT after "${word}")  # not set(): a word may be CACHE
+  endforeach()
+endfunction()
+
 # ---- configure ---------------------------------------------------------------
 
 
@@ -194,6 +214,7 @@ function(configure_row name)
   if(row_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: what is '${row_UNPARSED_ARGUMENTS}'?")
   endif()
+  no_misspelt_keyword(${ARGN})
   set(dir "${WORK}/${name}")
   set(files "${WORK}/${name}-files")
   file(REMOVE_RECURSE "${dir}" "${files}")
@@ -388,6 +409,7 @@ function(hardening_row name)
   if(row_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: what is '${row_UNPARSED_ARGUMENTS}'?")
   endif()
+  no_misspelt_keyword(${ARGN})
   set(dir "${WORK}/${name}")
   file(REMOVE_RECURSE "${dir}")
   file(MAKE_DIRECTORY "${dir}")
