@@ -457,7 +457,7 @@ left_out_only() {
     readable "$list" || return 1
     declared=$(skips_keyed "left out of $2" | sort -u)
     if grep -n '[*?]' <<<"$declared" >&2; then
-        echo "$skips_table: a test left out of $2 is declared by a pattern (above), which would let a whole table go" >&2
+        echo ".ci/skips: a test left out of $2 is declared by a pattern (above), which would let a whole table go" >&2
         return 1
     fi
     left=$(sed 's/: .*//' "$list" | sort -u)
